@@ -1,0 +1,25 @@
+// What FromPrimitive and ToPrimitive share: the fourteen primitive types of
+// their newtype forms and the messages of their shape checks.
+#pragma once
+
+#include <array>
+#include <string_view>
+
+#include "engine/syntax/derive_item.h"
+#include "engine/syntax/token.h"
+
+namespace vexo {
+
+// In emitted order, which is not by width: the two 64-bit types come first.
+inline constexpr std::array<std::string_view, 14> kConversionPrimitives = {
+    "i64", "u64", "isize", "i8", "i16", "i32", "i128", "usize", "u8", "u16", "u32", "u128", "f32", "f64",
+};
+
+// Aborts with "`Trait` can be applied only to enums and newtypes, T is neither".
+[[noreturn]] void neither_enum_nor_newtype(std::string_view trait, const TokenSeq& input, const DeriveItem& item);
+
+// Aborts when `variant` has a field list of either kind, empty or not.
+void require_unit_variant(std::string_view trait, const TokenSeq& input, const DeriveItem& item,
+                          const Variant& variant);
+
+}  // namespace vexo

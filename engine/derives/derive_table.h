@@ -1,0 +1,28 @@
+// The derive table and the generators it names.
+#pragma once
+
+#include <span>
+#include <string_view>
+
+#include "engine/syntax/token.h"
+
+namespace vexo {
+
+// A generator takes one type definition and returns the tokens to compile
+// beside it, or aborts (engine/frame/abort.h).
+using Generator = TokenSeq (*)(const TokenSeq& input);
+
+#define VEXO_DERIVE(name, generator, helper) TokenSeq generator(const TokenSeq& input);
+#include "engine/derives/derives.def"
+#undef VEXO_DERIVE
+
+struct DeriveRow {
+  std::string_view name;
+  std::string_view helper;  // the helper attribute it registers, or empty
+  Generator generator;
+};
+
+std::span<const DeriveRow> derive_table();
+const DeriveRow* find_derive(std::string_view name);
+
+}  // namespace vexo

@@ -1,0 +1,81 @@
+// FromPrimitive: for a newtype, fourteen conversions through the inner type's
+// own impl; for a unit-only enum, `from_i64` comparing with each variant's
+// `as i64` value in declaration order, and `from_u64` through `from_i64`.
+#include <string>
+
+#include "engine/derives/conversion.h"
+#include "engine/derives/derive_table.h"
+#include "engine/frame/prologue.h"
+#include "engine/frame/template.h"
+#include "engine/frame/vexo_traits.h"
+
+namespace vexo {
+
+namespace {
+
+constexpr std::string_view kTrait = "FromPrimitive";
+
+TokenSeq newtype_impl(Piece type, Piece import, Piece inner) {
+  TokenSeq methods;
+  for (std::string_view prim : kConversionPrimitives) {
+    std::string method = "from_" + std::string(prim);
+    emit(methods,
+         "#[inline]"
+         "fn $method(n: $prim) -> Option<Self> { <$inner as $import::FromPrimitive>::$method(n).map($type) }",
+         {{"method", Piece::identifier(method)},
+          {"prim", Piece::identifier(prim)},
+          {"inner", inner},
+          {"import", import},
+          {"type", type}});
+  }
+  TokenSeq impl;
+  emit(impl, "impl $import::FromPrimitive for $type { $methods }",
+       {{"import", import}, {"type", type}, {"methods", Piece::of(methods)}});
+  return impl;
+}
+
+TokenSeq enum_impl(const TokenSeq& input, const DeriveItem& item, Piece type, Piece import) {
+  TokenSeq clauses;
+  for (const Variant& variant : item.variants) {
+    require_unit_variant(kTrait, input, item, variant);
+    emit(clauses, "if n == $type::$variant as i64 { Some($type::$variant) } else",
+         {{"type", type}, {"variant", Piece::token(input, variant.name)}});
+  }
+  TokenSeq impl;
+  emit(impl,
+       "impl $import::FromPrimitive for $type {"
+       "    #[allow(trivial_numeric_casts)]"
+       "    #[inline]"
+       "    fn from_i64($param: i64) -> Option<Self> { $clauses { None } }"
+       "    #[inline]"
+       "    fn from_u64(n: u64) -> Option<Self> { Self::from_i64(n as i64) }"
+       "}",
+       {{"import", import},
+        {"type", type},
+        {"param", Piece::identifier(item.variants.empty() ? "_" : "n")},
+        {"clauses", Piece::of(clauses)}});
+  return impl;
+}
+
+}  // namespace
+
+TokenSeq from_primitive(const TokenSeq& input) {
+  TokenSeq out;
+  std::optional<DeriveItem> item = parse_item(input, out);
+  if (!item) return out;
+
+  VexoTraits traits(input, *item);
+  Piece type = Piece::token(input, item->name);
+  Piece import = Piece::of(traits.crate_alias);
+  TokenSeq impl;
+  if (std::optional<TokenRange> inner = newtype_inner(*item)) {
+    impl = newtype_impl(type, import, Piece::range_of(input, *inner));
+  } else if (item->kind == BodyKind::Enum) {
+    impl = enum_impl(input, *item, type, import);
+  } else {
+    neither_enum_nor_newtype(kTrait, input, *item);
+  }
+  return traits.wrap(kTrait, input, item->name, std::move(impl));
+}
+
+}  // namespace vexo

@@ -1,0 +1,1 @@
+struct N { a: f32, b: f32 }

@@ -1,0 +1,1 @@
+struct M(core::primitive::f32);

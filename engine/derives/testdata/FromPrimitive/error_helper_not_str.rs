@@ -1,0 +1,2 @@
+#[vexo_traits = true]
+enum E { A }

@@ -1,0 +1,2 @@
+#[vexo_traits = 1]
+struct Named { value: f64 }

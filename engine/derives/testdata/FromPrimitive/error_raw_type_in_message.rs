@@ -1,0 +1,1 @@
+enum r#type { r#fn() }

@@ -1,0 +1,1 @@
+struct Two { a: f64, b: f64 }

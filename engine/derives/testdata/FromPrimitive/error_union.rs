@@ -1,0 +1,1 @@
+union Bits { f: f32, u: u32 }

@@ -1,0 +1,2 @@
+#[vexo_traits = "other"]
+struct Meters(f64);

@@ -1,0 +1,2 @@
+#[vexo_traits = r"other"]
+enum Color { Red }

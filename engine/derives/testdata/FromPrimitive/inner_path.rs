@@ -1,0 +1,1 @@
+struct Id(core::primitive::i64);

@@ -1,0 +1,2 @@
+#[vexo_traits = 1]
+enum E { A }

@@ -1,0 +1,1 @@
+enum Signed { MinusOne = -1, Big = 1 << 40 }

@@ -1,0 +1,1 @@
+struct Named { value: f64 }

@@ -1,0 +1,2 @@
+#[vexo_traits = ""]
+struct Named { value: f64 }

@@ -1,0 +1,1 @@
+enum Shape { Dot, Line(f64), Rect { w: f64 } }

@@ -1,0 +1,2 @@
+#[vexo_traits = "other"]
+enum Color { Red }

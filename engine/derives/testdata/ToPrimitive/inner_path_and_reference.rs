@@ -1,0 +1,1 @@
+struct Id<'a>(&'a core::primitive::i64);

@@ -1,0 +1,1 @@
+enum r#match { r#fn, Plain }

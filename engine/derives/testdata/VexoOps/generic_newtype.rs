@@ -1,0 +1,1 @@
+struct Wrap<'a, T: Copy>(&'a T) where T: Default;

@@ -1,0 +1,1 @@
+struct Wide(core::num::Wrapping<u32>);

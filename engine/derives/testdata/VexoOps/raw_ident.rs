@@ -1,0 +1,1 @@
+struct r#type(i32);

@@ -1,0 +1,2 @@
+#[vexo_traits = 1]
+struct Meters(f64);

@@ -1,0 +1,2 @@
+#[vexo_traits = "other"]
+struct Meters(pub f64);

@@ -1,0 +1,1 @@
+struct r#match(f32);

@@ -1,0 +1,53 @@
+// Zero and One: one procedure, with the words of the identity exchanged. The
+// constructor wraps the inner type's identity; the predicate asks the inner
+// value.
+#include <string_view>
+
+#include "engine/derives/derive_table.h"
+#include "engine/frame/prologue.h"
+#include "engine/frame/template.h"
+#include "engine/frame/vexo_traits.h"
+
+namespace vexo {
+
+namespace {
+
+struct Identity {
+  std::string_view trait;        // also the trait-name text of the wrapper
+  std::string_view constructor;
+  std::string_view predicate;
+};
+
+constexpr Identity kZero = {"Zero", "zero", "is_zero"};
+constexpr Identity kOne = {"One", "one", "is_one"};
+
+TokenSeq identity(const Identity& words, const TokenSeq& input) {
+  TokenSeq out;
+  std::optional<DeriveItem> item = parse_item(input, out);
+  if (!item) return out;
+
+  Piece inner = Piece::range_of(input, require_newtype(*item));
+  VexoTraits traits(input, *item);
+  TokenSeq impl;
+  emit(impl,
+       "impl $import::$trait for $type {"
+       "    #[inline]"
+       "    fn $constructor() -> Self { $type(<$inner as $import::$trait>::$constructor()) }"
+       "    #[inline]"
+       "    fn $predicate(&self) -> bool { <$inner as $import::$trait>::$predicate(&self.0) }"
+       "}",
+       {{"import", Piece::of(traits.crate_alias)},
+        {"trait", Piece::identifier(words.trait)},
+        {"constructor", Piece::identifier(words.constructor)},
+        {"predicate", Piece::identifier(words.predicate)},
+        {"type", Piece::token(input, item->name)},
+        {"inner", inner}});
+  return traits.wrap(words.trait, input, item->name, std::move(impl));
+}
+
+}  // namespace
+
+TokenSeq zero(const TokenSeq& input) { return identity(kZero, input); }
+TokenSeq one(const TokenSeq& input) { return identity(kOne, input); }
+
+}  // namespace vexo

@@ -1,0 +1,21 @@
+// The one place where an expansion's aborts and the engine's own failures
+// are caught: both the C ABI and the command-line tool expand through here.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "engine/syntax/token.h"
+
+namespace vexo {
+
+struct Expansion {
+  enum class Status { Ok, Abort, UnknownDerive, Internal };
+  Status status = Status::Ok;
+  TokenSeq tokens;      // Ok: the output
+  std::string message;  // otherwise: the abort's text, or what failed
+};
+
+Expansion expand(std::string_view derive, const TokenSeq& input) noexcept;
+
+}  // namespace vexo

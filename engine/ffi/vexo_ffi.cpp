@@ -1,0 +1,314 @@
+// The C ABI entry. The input buffer comes from another language and is not
+// trusted: it is checked record by record before the engine sees it, so the
+// engine's own code may assume well-formed token sequences. The output goes
+// back as one heap block (header, records, text, message) so that the caller
+// frees it with a single call, and nothing thrown here leaves this file.
+#include "engine/ffi/vexo_ffi.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "engine/ffi/boundary.h"
+#include "engine/syntax/literal.h"
+#include "engine/syntax/token.h"
+#include "engine/syntax/unicode.h"
+
+// The engine's records are the wire records, so buffers are copied whole.
+static_assert(std::is_trivially_copyable_v<vexo::Token>);
+static_assert(sizeof(vexo::Token) == sizeof(vexo_token));
+static_assert(offsetof(vexo::Token, kind) == offsetof(vexo_token, kind));
+static_assert(offsetof(vexo::Token, sub) == offsetof(vexo_token, sub));
+static_assert(offsetof(vexo::Token, reserved) == offsetof(vexo_token, pad));
+static_assert(offsetof(vexo::Token, span) == offsetof(vexo_token, span));
+static_assert(offsetof(vexo::Token, a) == offsetof(vexo_token, a));
+static_assert(offsetof(vexo::Token, b) == offsetof(vexo_token, b));
+static_assert(vexo::SourceSpan::kCallSiteId == VEXO_CALL_SITE);
+
+namespace {
+
+using vexo::Token;
+using vexo::TokenKind;
+using vexo::TokenSeq;
+
+// Every punctuation character a token may hold.
+constexpr std::string_view kPunctChars = "=<>!~+-*/%^&|@.,;:#$?'";
+
+// Decodes the UTF-8 sequence at s[i], advancing i past it. Refuses overlong
+// forms, surrogates and code points above U+10FFFF.
+bool next_code_point(std::string_view s, size_t& i, char32_t& out) {
+  const auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+  const unsigned char b0 = byte(i);
+  size_t len;
+  char32_t c;
+  char32_t min;
+  if (b0 < 0x80) {
+    out = b0;
+    ++i;
+    return true;
+  } else if ((b0 & 0xE0) == 0xC0) {
+    len = 2, c = b0 & 0x1F, min = 0x80;
+  } else if ((b0 & 0xF0) == 0xE0) {
+    len = 3, c = b0 & 0x0F, min = 0x800;
+  } else if ((b0 & 0xF8) == 0xF0) {
+    len = 4, c = b0 & 0x07, min = 0x10000;
+  } else {
+    return false;
+  }
+  if (s.size() - i < len) return false;
+  for (size_t k = 1; k < len; ++k) {
+    if ((byte(i + k) & 0xC0) != 0x80) return false;
+    c = (c << 6) | (byte(i + k) & 0x3F);
+  }
+  if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
+  out = c;
+  i += len;
+  return true;
+}
+
+bool valid_utf8(std::string_view s) {
+  char32_t c;
+  for (size_t i = 0; i < s.size();) {
+    if (!next_code_point(s, i, c)) return false;
+  }
+  return true;
+}
+
+// Whether the host can make an identifier of `text`: XID_Start or `_`, then
+// XID_Continue. `$crate` is the one identifier that the host itself makes
+// outside these rules.
+bool host_identifier(std::string_view text) {
+  if (text == "$crate") return true;
+  size_t i = 0;
+  char32_t c;
+  if (text.empty() || !next_code_point(text, i, c)) return false;
+  if (c != U'_' && !vexo::unicode::is_xid_start(c)) return false;
+  while (i < text.size()) {
+    if (!next_code_point(text, i, c) || !vexo::unicode::is_xid_continue(c)) return false;
+  }
+  return true;
+}
+
+std::string record_fault(size_t index, std::string_view fault) {
+  std::string message = "vexo_derive: malformed token buffer: record ";
+  message += std::to_string(index);
+  message += ": ";
+  message += fault;
+  return message;
+}
+
+std::string hex(uint32_t value) {
+  constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string out = "0x";
+  bool started = false;
+  for (int shift = 28; shift >= 0; shift -= 4) {
+    unsigned digit = (value >> shift) & 0xF;
+    if (digit != 0 || started || shift == 0) {
+      out += kDigits[digit];
+      started = true;
+    }
+  }
+  return out;
+}
+
+// Checks the adapter's records and text and copies them into `seq`. Returns
+// the fault of the first bad record, or nothing when all is well.
+std::optional<std::string> decode_input(const vexo_token* records, size_t count, const char* text,
+                                        size_t text_len, TokenSeq& seq) {
+  if (count > 0 && records == nullptr) return "vexo_derive: malformed token buffer: no records";
+  if (text_len > 0 && text == nullptr) return "vexo_derive: malformed token buffer: no text";
+  // Indices and offsets are 32-bit.
+  if (count > UINT32_MAX) return "vexo_derive: malformed token buffer: more than 2^32-1 records";
+  if (text_len > UINT32_MAX) return "vexo_derive: malformed token buffer: text longer than 2^32-1 bytes";
+
+  seq.tokens.resize(count);
+  if (count > 0) std::memcpy(static_cast<void*>(seq.tokens.data()), records, count * sizeof(vexo_token));
+  if (text_len > 0) seq.text.assign(text, text_len);
+  const std::string_view arena = seq.text;
+
+  // Ends of the groups open at the current record, innermost last; the
+  // buffer itself is the outermost, ending at `count`.
+  std::vector<uint32_t> open_ends;
+  const auto enclosing_end = [&] { return open_ends.empty() ? count : open_ends.back(); };
+
+  for (size_t i = 0; i < count; ++i) {
+    while (!open_ends.empty() && open_ends.back() == i) open_ends.pop_back();
+    Token& t = seq.tokens[i];
+    if (t.reserved != 0) return record_fault(i, "pad is " + std::to_string(t.reserved) + ", not 0");
+
+    std::string_view token_text;
+    if (t.kind == TokenKind::Ident || t.kind == TokenKind::Literal) {
+      if (static_cast<uint64_t>(t.a) + t.b > text_len) {
+        return record_fault(i, "text " + std::to_string(t.a) + "+" + std::to_string(t.b) +
+                                   " lies outside the text of " + std::to_string(text_len) + " bytes");
+      }
+      token_text = arena.substr(t.a, t.b);
+    }
+
+    switch (t.kind) {
+      case TokenKind::Ident:
+        if (t.sub > 1) return record_fault(i, "identifier with raw flag " + std::to_string(t.sub));
+        if (token_text.empty()) return record_fault(i, "empty identifier");
+        if (!valid_utf8(token_text)) return record_fault(i, "identifier text is not valid UTF-8");
+        break;
+      case TokenKind::Punct:
+        if (t.a > 0x7F || kPunctChars.find(static_cast<char>(t.a)) == std::string_view::npos) {
+          return record_fault(i, "punctuation character " + hex(t.a) + " is not one the language has");
+        }
+        if (t.sub > 1) return record_fault(i, "punctuation with spacing " + std::to_string(t.sub));
+        if (t.b != 0) return record_fault(i, "punctuation with b " + std::to_string(t.b) + ", not 0");
+        break;
+      case TokenKind::Literal: {
+        std::optional<vexo::LitKind> kind = vexo::classify_literal(token_text);
+        if (!kind) {
+          if (!valid_utf8(token_text)) return record_fault(i, "literal text is not valid UTF-8");
+          return record_fault(i, "literal text `" + std::string(token_text) + "` is not one literal");
+        }
+        t.sub = static_cast<uint8_t>(*kind);
+        break;
+      }
+      case TokenKind::Group: {
+        if (t.sub > 3) return record_fault(i, "group delimiter " + std::to_string(t.sub));
+        if (t.b != 0) return record_fault(i, "group with b " + std::to_string(t.b) + ", not 0");
+        const uint32_t end = t.a;
+        if (end <= i) {
+          return record_fault(i, "group end " + std::to_string(end) + " is not past the group itself");
+        }
+        if (end > enclosing_end()) {
+          return record_fault(i, "group end " + std::to_string(end) + " passes the end " +
+                                     std::to_string(enclosing_end()) + " of its enclosing " +
+                                     (open_ends.empty() ? "buffer" : "group"));
+        }
+        open_ends.push_back(end);
+        break;
+      }
+      default:
+        return record_fault(i, "kind " + std::to_string(static_cast<unsigned>(t.kind)) + " is not 0 to 3");
+    }
+  }
+  return std::nullopt;
+}
+
+// What the adapter cannot check itself. It has no Unicode tables, so a
+// non-ASCII identifier the host would refuse is caught here; and the host's
+// literal parser reports malformed text as a fatal error of the whole
+// compilation rather than as a refusal, so every literal is re-read here.
+std::optional<std::string> check_output(const TokenSeq& seq) {
+  const auto fault = [](uint32_t i, std::string_view text, std::string_view what) {
+    return "vexo_derive internal error: output token " + std::to_string(i) + ": `" + std::string(text) + "` " +
+           std::string(what);
+  };
+  for (uint32_t i = 0; i < seq.size(); ++i) {
+    const Token& t = seq[i];
+    if (t.kind == TokenKind::Literal && !vexo::classify_literal(seq.text_of(t))) {
+      return fault(i, seq.text_of(t), "is not one literal");
+    }
+    if (!t.is_ident()) continue;
+    std::string_view text = seq.text_of(t);
+    bool ascii = true;
+    for (char c : text) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    if (!ascii && !host_identifier(text)) return fault(i, text, "is not a valid identifier");
+  }
+  return std::nullopt;
+}
+
+// One block: the header, then the records, the text and the message.
+vexo_output* make_output(vexo_status status, const std::vector<Token>& tokens, std::string_view text,
+                         std::string_view message) {
+  constexpr size_t kRecordsAt =
+      (sizeof(vexo_output) + alignof(vexo_token) - 1) / alignof(vexo_token) * alignof(vexo_token);
+  const size_t records_bytes = tokens.size() * sizeof(vexo_token);
+  const size_t size = kRecordsAt + records_bytes + text.size() + message.size();
+  auto* block = static_cast<unsigned char*>(std::malloc(size));
+  if (block == nullptr) return nullptr;
+
+  auto* out = new (block) vexo_output{};
+  auto* records = block + kRecordsAt;
+  char* text_at = reinterpret_cast<char*>(records + records_bytes);
+  char* message_at = text_at + text.size();
+  if (records_bytes > 0) std::memcpy(records, tokens.data(), records_bytes);
+  if (!text.empty()) std::memcpy(text_at, text.data(), text.size());
+  if (!message.empty()) std::memcpy(message_at, message.data(), message.size());
+
+  out->status = status;
+  out->tokens = reinterpret_cast<const vexo_token*>(records);
+  out->token_count = tokens.size();
+  out->text = text_at;
+  out->text_len = text.size();
+  out->message = message_at;
+  out->message_len = message.size();
+  return out;
+}
+
+vexo_output* make_message(vexo_status status, std::string_view message) {
+  return make_output(status, {}, {}, message);
+}
+
+// The last resort when building an output threw: a bare header whose message
+// is static, or NULL when not even the header can be had.
+vexo_output* fallback(const char* message) noexcept {
+  void* block = std::malloc(sizeof(vexo_output));
+  if (block == nullptr) return nullptr;
+  auto* out = new (block) vexo_output{};
+  out->status = VEXO_INTERNAL;
+  out->tokens = nullptr;
+  out->token_count = 0;
+  out->text = nullptr;
+  out->text_len = 0;
+  out->message = message;
+  out->message_len = std::strlen(message);
+  return out;
+}
+
+vexo_output* expand_checked(std::string_view derive, const vexo_token* tokens, size_t token_count,
+                            const char* text, size_t text_len) {
+  if (!valid_utf8(derive)) return make_message(VEXO_INVALID_INPUT, "vexo_derive: derive name is not valid UTF-8");
+
+  TokenSeq input;
+  if (std::optional<std::string> fault = decode_input(tokens, token_count, text, text_len, input)) {
+    return make_message(VEXO_INVALID_INPUT, *fault);
+  }
+
+  vexo::Expansion expansion = vexo::expand(derive, input);
+  switch (expansion.status) {
+    case vexo::Expansion::Status::Ok:
+      if (std::optional<std::string> fault = check_output(expansion.tokens)) {
+        return make_message(VEXO_INTERNAL, *fault);
+      }
+      return make_output(VEXO_OK, expansion.tokens.tokens, expansion.tokens.text, {});
+    case vexo::Expansion::Status::Abort:
+      return make_message(VEXO_ABORT, expansion.message);
+    case vexo::Expansion::Status::UnknownDerive:
+      return make_message(VEXO_INVALID_INPUT, expansion.message);
+    case vexo::Expansion::Status::Internal:
+      return make_message(VEXO_INTERNAL, expansion.message);
+  }
+  return make_message(VEXO_INTERNAL, "vexo_derive internal error: unknown expansion status");
+}
+
+}  // namespace
+
+extern "C" vexo_output* vexo_expand(const char* derive, size_t derive_len, const vexo_token* tokens,
+                                    size_t token_count, const char* text, size_t text_len) {
+  try {
+    vexo_output* out =
+        derive == nullptr && derive_len > 0
+            ? make_message(VEXO_INVALID_INPUT, "vexo_derive: no derive name")
+            : expand_checked(derive_len > 0 ? std::string_view(derive, derive_len) : std::string_view(),
+                             tokens, token_count, text, text_len);
+    return out != nullptr ? out : fallback("vexo_derive ran out of memory");
+  } catch (const std::bad_alloc&) {
+    return fallback("vexo_derive ran out of memory");
+  } catch (...) {
+    return fallback("vexo_derive internal error");
+  }
+}
+
+extern "C" void vexo_output_free(vexo_output* output) { std::free(output); }

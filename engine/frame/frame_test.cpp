@@ -1,0 +1,292 @@
+// The frame's pieces: templates, the compile-error form, the helper
+// attribute, the wrapper constant and the newtype rule.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "engine/frame/abort.h"
+#include "engine/frame/error.h"
+#include "engine/frame/prologue.h"
+#include "engine/frame/template.h"
+#include "engine/frame/vexo_traits.h"
+#include "engine/syntax/lexer.h"
+#include "engine/syntax/literal.h"
+#include "engine/syntax/parser.h"
+
+namespace vexo {
+namespace {
+
+// Compact dump of a token sequence: text, `~` after a joint punct, `@N` for
+// a span that is not the call site, groups as their delimiters.
+std::string dump(const TokenSeq& seq) {
+  std::string out;
+  std::vector<std::pair<uint32_t, char>> ends;  // group end, closing delimiter
+  auto close = [&](uint32_t i) {
+    while (!ends.empty() && ends.back().first == i) {
+      out += ends.back().second;
+      out += ' ';
+      ends.pop_back();
+    }
+  };
+  for (uint32_t i = 0; i < seq.size(); ++i) {
+    close(i);
+    const Token& t = seq[i];
+    switch (t.kind) {
+      case TokenKind::Ident: out += (t.raw() ? "r#" : "") + std::string(seq.text_of(t)); break;
+      case TokenKind::Literal: out += seq.text_of(t); break;
+      case TokenKind::Punct: out += t.punct(); if (t.spacing() == Spacing::Joint) out += '~'; break;
+      case TokenKind::Group:
+        out += "({[."[t.sub];
+        ends.emplace_back(t.group_end(), ")}]."[t.sub]);
+        break;
+    }
+    if (!t.span.is_call_site()) out += "@" + std::to_string(t.span.id);
+    out += ' ';
+  }
+  close(seq.size());
+  if (!out.empty()) out.pop_back();
+  return out;
+}
+
+TokenSeq lexed(std::string_view source) {
+  LexResult result = lex(source);
+  EXPECT_TRUE(result.ok) << source << ": " << result.error;
+  return std::move(result.tokens);
+}
+
+std::optional<std::string> abort_message(auto&& body) {
+  try {
+    body();
+  } catch (const Abort& abort) {
+    return abort.message;
+  }
+  return std::nullopt;
+}
+
+TEST(Template, PunctuationIsJointOnlyInsideOperators) {
+  TokenSeq out;
+  emit(out, "<$a as T>::f() -> X => a == b", {{"a", Piece::identifier("x")}});
+  EXPECT_EQ(dump(out), "< x as T > :~ : f ( ) -~ > X =~ > a =~ = b");
+}
+
+TEST(Template, HolesKeepTheirSpansAndTemplateTokensGetTheCallSite) {
+  TokenSeq input = lexed("Meters f64");
+  TokenSeq out;
+  emit(out, "impl Zero for $type { fn f() { $type($inner) } }",
+       {{"type", Piece::token(input, 0)}, {"inner", Piece::token(input, 1)}});
+  EXPECT_EQ(dump(out), "impl Zero for Meters@0 { fn f ( ) { Meters@0 ( f64@1 ) } }");
+}
+
+TEST(Template, SplicesGroupsWholeAndFixesTheirEnds) {
+  TokenSeq input = lexed("(a, [b]) c");
+  TokenSeq out;
+  emit(out, "{ $g } $c", {{"g", Piece::token(input, 0)}, {"c", Piece::token(input, input.next(0))}});
+  EXPECT_EQ(dump(out), "{ (@0 a@1 ,@2 [@3 b@4 ] ) } c@5");
+  EXPECT_EQ(out[0].group_end(), 6u);  // the brace closes after `b`, before `c`
+}
+
+TEST(Template, AHoleWithoutAPieceIsAGeneratorFault) {
+  TokenSeq out;
+  EXPECT_THROW(emit(out, "fn $missing()", {}), std::logic_error);
+}
+
+TEST(CompileErrors, EachEntryIsATripleWithItsSpans) {
+  ExpansionError error = ExpansionError::between(SourceSpan{4}, SourceSpan{9}, "expected `;`");
+  error.combine(ExpansionError::at(SourceSpan::call_site(), kFullSyntaxHint));
+  TokenSeq out;
+  error.to_compile_errors(out);
+  EXPECT_EQ(dump(out),
+            "compile_error@4 !@4 {@9 \"expected `;`\"@9 } "
+            "compile_error ! { \"this might need the \\\"full-syntax\\\" feature of `vexo-derive`\" }");
+  EXPECT_EQ(out[1].spacing(), Spacing::Alone);
+  EXPECT_EQ(string_literal_value(LitKind::Str, out.text_of(7)), kFullSyntaxHint);
+}
+
+TEST(Prologue, AParseFailureBecomesTheParserEntriesThenTheHint) {
+  TokenSeq input = lexed("struct Meters(f64); fn");
+  TokenSeq out;
+  EXPECT_FALSE(parse_item(input, out).has_value());
+  EXPECT_EQ(dump(out),
+            "compile_error@5 !@5 {@5 \"unexpected token\"@5 } "
+            "compile_error ! { \"this might need the \\\"full-syntax\\\" feature of `vexo-derive`\" }");
+}
+
+struct NewtypeCase {
+  const char* source;
+  const char* inner;  // nullptr: not a newtype
+  bool aborts = false;
+};
+
+TEST(NewtypeInner, ShapesOfStructsEnumsAndUnions) {
+  const NewtypeCase cases[] = {
+      {.source = "struct Meters(f64);", .inner = "f64"},
+      {.source = "struct Meters(pub f64);", .inner = "f64"},
+      {.source = "struct Meters(#[a] pub(crate) Vec<u8>,);", .inner = "Vec < u8 >~"},
+      {.source = "struct Pair(f64, f64);", .inner = nullptr},
+      {.source = "struct Empty();", .inner = nullptr},
+      {.source = "struct Unit;", .inner = nullptr},
+      {.source = "struct Braced {}", .inner = nullptr},
+      {.source = "struct Two { a: f64, b: f64 }", .inner = nullptr},
+      {.source = "enum E { A(f64) }", .inner = nullptr},
+      {.source = "union U { f: f64 }", .inner = nullptr},
+      {.source = "struct Named { value: f64 }", .inner = nullptr, .aborts = true},
+  };
+  for (const NewtypeCase& c : cases) {
+    SCOPED_TRACE(c.source);
+    TokenSeq input = lexed(c.source);
+    ParseResult parsed = parse_derive_item(input);
+    ASSERT_TRUE(parsed.item.has_value());
+    std::optional<TokenRange> inner;
+    std::optional<std::string> message = abort_message([&] { inner = newtype_inner(*parsed.item); });
+    if (c.aborts) {
+      EXPECT_EQ(message, kNamedNewtype);
+      continue;
+    }
+    ASSERT_FALSE(message.has_value()) << *message;
+    if (c.inner == nullptr) {
+      EXPECT_FALSE(inner.has_value());
+      EXPECT_EQ(abort_message([&] { require_newtype(*parsed.item); }), kNewtypeOnly);
+    } else {
+      ASSERT_TRUE(inner.has_value());
+      TokenSeq piece;
+      piece.append(input, *inner);
+      std::string text = dump(piece);
+      // Drop the span marks: the inner type is compared by its text.
+      std::string plain;
+      for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '@') {
+          while (i + 1 < text.size() && isdigit(static_cast<unsigned char>(text[i + 1]))) ++i;
+        } else {
+          plain += text[i];
+        }
+      }
+      EXPECT_EQ(plain, c.inner);
+    }
+  }
+}
+
+struct AliasCase {
+  const char* attrs;
+  const char* alias = "_vexo_traits";
+  bool user_supplied = false;
+  const char* abort = nullptr;
+};
+
+TEST(VexoTraitsNew, TheFirstNameValueHelperAttributeDecides) {
+  const AliasCase cases[] = {
+      {.attrs = ""},
+      {.attrs = "/// docs\n#[derive(Clone)] #[doc = \"x\"]"},
+      {.attrs = "#[vexo_traits = \"other\"]", .alias = "other", .user_supplied = true},
+      {.attrs = "#[vexo_traits = r#\"other\"#]", .alias = "other", .user_supplied = true},
+      {.attrs = "#[vexo_traits = \"crate\"]", .alias = "crate", .user_supplied = true},
+      {.attrs = "#[vexo_traits = \"\\u{e9}t\\u{e9}\"]", .alias = "\u00e9t\u00e9", .user_supplied = true},
+      {.attrs = "#[vexo_traits = \"a\"] #[vexo_traits = 1]", .alias = "a", .user_supplied = true},
+      {.attrs = "#[vexo_traits = other] #[vexo_traits(x)] #[vexo_traits]"},
+      {.attrs = "#[::vexo_traits = 1] #[a::vexo_traits = 1] #[vexo_traits::a = 1] #[other = 1]"},
+      {.attrs = "#[vexo_traits = \"a\" \"b\"] #[vexo_traits = 1 + 2]"},
+      {.attrs = "#[vexo_traits = 1] #[vexo_traits = \"a\"]", .abort = kAttributeNotStr},
+      {.attrs = "#[vexo_traits = true]", .abort = kAttributeNotStr},
+      {.attrs = "#[vexo_traits = -1]", .abort = kAttributeNotStr},
+      {.attrs = "#[vexo_traits = b\"a\"]", .abort = kAttributeNotStr},
+      {.attrs = "#[vexo_traits = 'a']", .abort = kAttributeNotStr},
+      {.attrs = "#[vexo_traits = \"\"]", .abort = "`\"\"` is not a valid identifier"},
+      {.attrs = "#[vexo_traits = \"a b\"]", .abort = "`\"a b\"` is not a valid identifier"},
+      {.attrs = "#[vexo_traits = \"a::b\"]", .abort = "`\"a::b\"` is not a valid identifier"},
+      {.attrs = "#[vexo_traits = \"r#a\"]", .abort = "`\"r#a\"` is not a valid identifier"},
+      {.attrs = "#[vexo_traits = \"1a\"]", .abort = "`\"1a\"` is not a valid identifier"},
+  };
+  for (const AliasCase& c : cases) {
+    SCOPED_TRACE(c.attrs);
+    TokenSeq input = lexed(std::string(c.attrs) + " struct Meters(f64);");
+    ParseResult parsed = parse_derive_item(input);
+    ASSERT_TRUE(parsed.item.has_value());
+    std::optional<VexoTraits> traits;
+    std::optional<std::string> message = abort_message([&] { traits.emplace(input, *parsed.item); });
+    if (c.abort != nullptr) {
+      EXPECT_EQ(message, c.abort);
+      continue;
+    }
+    ASSERT_FALSE(message.has_value()) << *message;
+    ASSERT_EQ(traits->crate_alias.size(), 1u);
+    EXPECT_EQ(traits->crate_alias.text_of(0), c.alias);
+    EXPECT_EQ(traits->user_supplied, c.user_supplied);
+    // A supplied alias carries the string literal's span; the default, the call site.
+    EXPECT_EQ(traits->crate_alias[0].span.is_call_site(), !c.user_supplied);
+  }
+}
+
+TEST(VexoTraitsNew, InvisibleGroupsAroundTheAttributeAreTransparent) {
+  // #[<vexo_traits = <"other">>] as macro_rules! hands over `#[$m]` and `= $e`.
+  TokenSeq input;
+  input.push_punct('#', Spacing::Alone, SourceSpan{0});
+  uint32_t bracket = input.open_group(Delimiter::Bracket, SourceSpan{1});
+  uint32_t meta = input.open_group(Delimiter::None, SourceSpan{2});
+  input.push_ident("vexo_traits", SourceSpan{3});
+  input.push_punct('=', Spacing::Alone, SourceSpan{4});
+  uint32_t expr = input.open_group(Delimiter::None, SourceSpan{5});
+  input.push_literal(LitKind::Str, "\"other\"", SourceSpan{6});
+  input.close_group(expr);
+  input.close_group(meta);
+  input.close_group(bracket);
+  TokenSeq rest = lexed("struct Meters(f64);");
+  input.append(rest);
+  ParseResult parsed = parse_derive_item(input);
+  ASSERT_TRUE(parsed.item.has_value());
+  VexoTraits traits(input, *parsed.item);
+  EXPECT_TRUE(traits.user_supplied);
+  EXPECT_EQ(traits.crate_alias.text_of(0), "other");
+  EXPECT_EQ(traits.crate_alias[0].span, SourceSpan{6});
+}
+
+struct DebugCase {
+  const char* value;
+  const char* debug;
+};
+
+TEST(DebugStr, WritesAStrAsItsDebugFormDoes) {
+  const DebugCase cases[] = {
+      {"plain", "\"plain\""},
+      {"a \"q\" \\ b", "\"a \\\"q\\\" \\\\ b\""},
+      {"\t\r\n", "\"\\t\\r\\n\""},
+      {"\x01\x7f", "\"\\u{1}\\u{7f}\""},
+      {"'", "\"'\""},
+      {"e\u0301", "\"e\\u{301}\""},       // a grapheme extender
+      {"a\u200bb", "\"a\\u{200b}b\""},    // Cf
+      {"\u00a0\u2028", "\"\\u{a0}\\u{2028}\""},  // Zs other than space, Zl
+      {"\U0010ffff", "\"\\u{10ffff}\""},  // unassigned
+      {"caf\u00e9 \u540d", "\"caf\u00e9 \u540d\""},
+  };
+  for (const DebugCase& c : cases) {
+    SCOPED_TRACE(c.value);
+    EXPECT_EQ(debug_str(c.value), c.debug);
+  }
+  EXPECT_EQ(debug_str(std::string("a\0b", 3)), "\"a\\0b\"");
+}
+
+TEST(Identifiers, ValidityAndUnraw) {
+  for (const char* ok : {"a", "_", "_a1", "crate", "Self", "caf\u00e9", "\u540d\u524d"}) {
+    EXPECT_TRUE(is_valid_identifier(ok)) << ok;
+  }
+  for (const char* bad : {"", "1a", "a b", "a-b", "r#a", "a::b", "\u20acx", "a\u200b"}) {
+    EXPECT_FALSE(is_valid_identifier(bad)) << bad;
+  }
+  TokenSeq ids = lexed("r#match Meters");
+  EXPECT_EQ(unraw(ids, 0), "match");
+  EXPECT_EQ(unraw(ids, 1), "Meters");
+}
+
+TEST(Wrap, TheConstantIsNamedFromTraitAndUnrawTypeAndHoldsTheAlias) {
+  TokenSeq input = lexed("r#match");
+  TokenSeq output = lexed("impl X for r#match {}");
+  TokenSeq wrapped = dummy_const_trick("FromPrimitive", input, 0, output);
+  EXPECT_EQ(dump(wrapped),
+            "# [ allow ( non_upper_case_globals , unused_qualifications , non_local_definitions ) ] "
+            "const _IMPL_VEXO_FromPrimitive_FOR_match : ( ) = { "
+            "# [ allow ( clippy :~ : useless_attribute ) ] # [ allow ( rust_2018_idioms ) ] "
+            "extern crate vexo_traits as _vexo_traits ; "
+            "impl@0 X@1 for@2 r#match@3 {@4 } } ;");
+}
+
+}  // namespace
+}  // namespace vexo

@@ -1,0 +1,30 @@
+// What every generator shares before it builds anything: parsing the input
+// (or returning compile-error tokens when that fails) and the newtype rule.
+#pragma once
+
+#include <optional>
+
+#include "engine/syntax/derive_item.h"
+#include "engine/syntax/token.h"
+
+namespace vexo {
+
+inline constexpr const char* kFullSyntaxHint = "this might need the \"full-syntax\" feature of `vexo-derive`";
+inline constexpr const char* kNamedNewtype =
+    "vexo-derive doesn't know how to handle newtypes with named fields yet. Please use a tuple-style newtype, or "
+    "submit a PR!";
+inline constexpr const char* kNewtypeOnly = "This trait can only be derived for newtypes";
+
+// Parses `input` as one type definition. On failure, appends the parser's
+// errors and the full-syntax hint to `out` as compile-error tokens and returns
+// nothing; the generator then returns `out` as its whole output.
+std::optional<DeriveItem> parse_item(const TokenSeq& input, TokenSeq& out);
+
+// The inner type of a tuple struct with exactly one field, as a range of
+// `input`. Aborts for a struct with exactly one named field.
+std::optional<TokenRange> newtype_inner(const DeriveItem& item);
+
+// newtype_inner for the derives that accept nothing but a newtype.
+TokenRange require_newtype(const DeriveItem& item);
+
+}  // namespace vexo

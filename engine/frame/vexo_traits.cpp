@@ -1,0 +1,201 @@
+#include "engine/frame/vexo_traits.h"
+
+#include <optional>
+#include <vector>
+
+#include "engine/frame/abort.h"
+#include "engine/frame/template.h"
+#include "engine/syntax/literal.h"
+#include "engine/syntax/unicode.h"
+
+namespace vexo {
+
+namespace {
+
+constexpr std::string_view kHelperName = "vexo_traits";
+constexpr std::string_view kDefaultAlias = "_vexo_traits";
+
+// The indices of the tokens in `range`, with invisible groups opened as if
+// their delimiters were not there.
+std::vector<uint32_t> transparent(const TokenSeq& seq, TokenRange range) {
+  std::vector<uint32_t> out;
+  std::vector<uint32_t> ends{range.end};
+  for (uint32_t i = range.begin; !ends.empty();) {
+    if (i == ends.back()) {
+      ends.pop_back();
+      continue;
+    }
+    if (seq[i].is_group(Delimiter::None)) {
+      ends.push_back(seq[i].group_end());
+      ++i;
+      continue;
+    }
+    out.push_back(i);
+    i = seq.next(i);
+  }
+  return out;
+}
+
+// The literal of an attribute written `vexo_traits = literal`, if the
+// attribute has exactly that structured form. `true`, `false` and negative
+// numbers count as literals.
+struct HelperValue {
+  std::optional<uint32_t> literal;  // absent for a boolean or negative number
+};
+
+std::optional<HelperValue> helper_value(const TokenSeq& seq, const Attribute& attr) {
+  std::vector<uint32_t> t = transparent(seq, seq.inside(attr.group));
+  size_t i = 0;
+  auto punct = [&](size_t at, char c) { return at < t.size() && seq[t[at]].is_punct(c); };
+
+  // The path: [::] ident (:: ident)*
+  bool leading_colons = false;
+  if (punct(0, ':') && punct(1, ':')) {
+    leading_colons = true;
+    i = 2;
+  }
+  if (i >= t.size() || !seq[t[i]].is_ident()) return std::nullopt;
+  uint32_t first_segment = t[i++];
+  size_t segments = 1;
+  while (punct(i, ':') && punct(i + 1, ':') && i + 2 < t.size() && seq[t[i + 2]].is_ident()) {
+    i += 3;
+    ++segments;
+  }
+  // Only the `path = literal` form can decide; bare paths, lists and
+  // attributes of any other shape are skipped.
+  if (!punct(i, '=')) return std::nullopt;
+  ++i;
+  HelperValue value;
+  if (i + 1 == t.size() && seq[t[i]].kind == TokenKind::Literal) {
+    value.literal = t[i];
+  } else if (i + 1 == t.size() && seq[t[i]].is_ident() && !seq[t[i]].raw() &&
+             (seq.text_of(t[i]) == "true" || seq.text_of(t[i]) == "false")) {
+  } else if (i + 2 == t.size() && punct(i, '-') && seq[t[i + 1]].kind == TokenKind::Literal &&
+             (seq[t[i + 1]].lit_kind() == LitKind::Integer || seq[t[i + 1]].lit_kind() == LitKind::Float)) {
+  } else {
+    return std::nullopt;
+  }
+  if (leading_colons || segments != 1 || seq.text_of(first_segment) != kHelperName) return std::nullopt;
+  return value;
+}
+
+// Decodes one UTF-8 sequence at `i`; the text comes from the engine's own
+// unescaping, so it is valid.
+char32_t decode(std::string_view s, size_t& i) {
+  auto b = static_cast<unsigned char>(s[i++]);
+  if (b < 0x80) return b;
+  int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : 1;
+  char32_t c = b & (0x3F >> extra);
+  for (int k = 0; k < extra && i < s.size(); ++k) c = (c << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
+  return c;
+}
+
+void append_utf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+}  // namespace
+
+VexoTraits::VexoTraits(const TokenSeq& input, const DeriveItem& item) {
+  for (const Attribute& attr : item.attrs) {
+    std::optional<HelperValue> value = helper_value(input, attr);
+    if (!value) continue;
+    if (!value->literal) abort_with(kAttributeNotStr);
+    const Token& lit = input[*value->literal];
+    std::optional<std::string> text;
+    if (lit.lit_kind() == LitKind::Str || lit.lit_kind() == LitKind::StrRaw) {
+      text = string_literal_value(lit.lit_kind(), input.text_of(lit));
+    }
+    if (!text) abort_with(kAttributeNotStr);
+    if (!is_valid_identifier(*text)) abort_with("`" + debug_str(*text) + "` is not a valid identifier");
+    crate_alias.push_ident(*text, lit.span);
+    user_supplied = true;
+    return;
+  }
+  crate_alias.push_ident(kDefaultAlias, SourceSpan::call_site());
+}
+
+TokenSeq VexoTraits::wrap(std::string_view trait_name, const TokenSeq& input, uint32_t type_name,
+                          TokenSeq output) const {
+  if (user_supplied) return output;
+  return dummy_const_trick(trait_name, input, type_name, output);
+}
+
+TokenSeq dummy_const_trick(std::string_view trait_name, const TokenSeq& input, uint32_t type_name,
+                           const TokenSeq& output) {
+  std::string name = "_IMPL_VEXO_";
+  name.append(trait_name).append("_FOR_").append(unraw(input, type_name));
+  TokenSeq out;
+  emit(out,
+       "#[allow(non_upper_case_globals, unused_qualifications, non_local_definitions)]"
+       "const $const: () = {"
+       "    #[allow(clippy::useless_attribute)]"
+       "    #[allow(rust_2018_idioms)]"
+       "    extern crate vexo_traits as _vexo_traits;"
+       "    $output"
+       "};",
+       {{"const", Piece::identifier(name)}, {"output", Piece::of(output)}});
+  return out;
+}
+
+std::string unraw(const TokenSeq& seq, uint32_t ident) {
+  std::string text = printed_ident(seq, ident);
+  std::string_view rest = text;
+  while (rest.starts_with("r#")) rest.remove_prefix(2);
+  return std::string(rest);
+}
+
+bool is_valid_identifier(std::string_view text) {
+  if (text.empty()) return false;
+  size_t i = 0;
+  char32_t first = decode(text, i);
+  if (first != U'_' && !unicode::is_xid_start(first)) return false;
+  while (i < text.size()) {
+    if (!unicode::is_xid_continue(decode(text, i))) return false;
+  }
+  return true;
+}
+
+std::string debug_str(std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out = "\"";
+  for (size_t i = 0; i < text.size();) {
+    char32_t c = decode(text, i);
+    switch (c) {
+      case U'\0': out += "\\0"; continue;
+      case U'\t': out += "\\t"; continue;
+      case U'\r': out += "\\r"; continue;
+      case U'\n': out += "\\n"; continue;
+      case U'\\': out += "\\\\"; continue;
+      case U'"': out += "\\\""; continue;
+      default: break;
+    }
+    if (unicode::is_grapheme_extend(c) || !unicode::is_printable(c)) {
+      out += "\\u{";
+      int shift = 20;
+      while (shift > 0 && ((c >> shift) & 0xF) == 0) shift -= 4;
+      for (; shift >= 0; shift -= 4) out += kHex[(c >> shift) & 0xF];
+      out += '}';
+    } else {
+      append_utf8(out, c);
+    }
+  }
+  out += '"';
+  return out;
+}
+
+}  // namespace vexo

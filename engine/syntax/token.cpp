@@ -1,0 +1,64 @@
+#include "engine/syntax/token.h"
+
+namespace vexo {
+
+uint32_t TokenSeq::add_text(std::string_view s) {
+  auto offset = static_cast<uint32_t>(text.size());
+  text.append(s);
+  return offset;
+}
+
+void TokenSeq::push_ident(std::string_view name, SourceSpan span, bool raw) {
+  uint32_t offset = add_text(name);
+  tokens.push_back(Token{TokenKind::Ident, static_cast<uint8_t>(raw ? 1 : 0), 0, span, offset,
+                         static_cast<uint32_t>(name.size())});
+}
+
+void TokenSeq::push_punct(char c, Spacing spacing, SourceSpan span) {
+  tokens.push_back(Token{TokenKind::Punct, static_cast<uint8_t>(spacing), 0, span,
+                         static_cast<unsigned char>(c), 0});
+}
+
+void TokenSeq::push_literal(LitKind kind, std::string_view source_text, SourceSpan span) {
+  uint32_t offset = add_text(source_text);
+  tokens.push_back(Token{TokenKind::Literal, static_cast<uint8_t>(kind), 0, span, offset,
+                         static_cast<uint32_t>(source_text.size())});
+}
+
+uint32_t TokenSeq::open_group(Delimiter d, SourceSpan span) {
+  uint32_t index = size();
+  tokens.push_back(Token{TokenKind::Group, static_cast<uint8_t>(d), 0, span, 0, 0});
+  return index;
+}
+
+void TokenSeq::close_group(uint32_t open_index) { tokens[open_index].a = size(); }
+
+void TokenSeq::append(const TokenSeq& src, TokenRange range) {
+  // Group ends are indices, so they move by the distance between the two
+  // positions; text moves into this arena.
+  const int64_t shift = static_cast<int64_t>(size()) - range.begin;
+  tokens.reserve(tokens.size() + range.size());
+  for (uint32_t i = range.begin; i < range.end; ++i) {
+    Token t = src.tokens[i];
+    switch (t.kind) {
+      case TokenKind::Ident:
+      case TokenKind::Literal:
+        t.a = add_text(src.text_of(src.tokens[i]));
+        break;
+      case TokenKind::Group:
+        t.a = static_cast<uint32_t>(t.a + shift);
+        break;
+      case TokenKind::Punct:
+        break;
+    }
+    tokens.push_back(t);
+  }
+}
+
+std::string printed_ident(const TokenSeq& seq, uint32_t index) {
+  std::string out = seq[index].raw() ? "r#" : "";
+  out.append(seq.text_of(index));
+  return out;
+}
+
+}  // namespace vexo

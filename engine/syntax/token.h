@@ -1,0 +1,132 @@
+// The token model: one flat, contiguous array of fixed-size records with the
+// text of identifiers and literals in a side arena.
+//
+// A group is a single record followed by its contents; the record holds the
+// index one past its last contained token, so skipping a group is one jump and
+// no closing record is needed. The record layout is also the wire format of
+// the C ABI (engine/ffi/vexo_ffi.h), so the host adapter hands buffers over
+// without conversion.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vexo {
+
+// A handle to a source location. The engine only copies handles; what they
+// mean belongs to whoever made the input (the host adapter's span table for
+// one call, or the lexer's line:column table).
+struct SourceSpan {
+  static constexpr uint32_t kCallSiteId = 0xFFFF'FFFF;
+
+  uint32_t id = kCallSiteId;
+
+  // The location of the derive invocation; a token with it resolves names as
+  // if the user had written it at the derive.
+  static constexpr SourceSpan call_site() { return SourceSpan{kCallSiteId}; }
+  constexpr bool is_call_site() const { return id == kCallSiteId; }
+  friend constexpr bool operator==(SourceSpan, SourceSpan) = default;
+};
+
+enum class TokenKind : uint8_t { Ident = 0, Punct = 1, Literal = 2, Group = 3 };
+
+enum class Delimiter : uint8_t { Parenthesis = 0, Brace = 1, Bracket = 2, None = 3 };
+
+// Joint: this punctuation character is immediately followed by another one
+// that belongs to the same operator (or, for input, any adjacent punctuation).
+enum class Spacing : uint8_t { Alone = 0, Joint = 1 };
+
+// The kinds of literal tokens. A literal keeps its source text, suffix
+// included; the kind tells how to read that text.
+enum class LitKind : uint8_t {
+  Integer = 0,
+  Float = 1,
+  Char = 2,
+  Byte = 3,
+  Str = 4,
+  StrRaw = 5,
+  ByteStr = 6,
+  ByteStrRaw = 7,
+  CStr = 8,
+  CStrRaw = 9,
+};
+
+// One token record, 16 bytes. The meaning of `sub`, `a` and `b` depends on
+// the kind:
+//   Ident    sub: 1 when raw (`r#` prefix, not stored in the text); a, b: text offset and length
+//   Punct    sub: Spacing; a: the character (ASCII); b: 0
+//   Literal  sub: LitKind; a, b: text offset and length of the literal's source text
+//   Group    sub: Delimiter; a: index one past the group's last contained token; b: 0
+struct Token {
+  TokenKind kind;
+  uint8_t sub;
+  uint16_t reserved;  // always 0
+  SourceSpan span;
+  uint32_t a;
+  uint32_t b;
+
+  bool is_ident() const { return kind == TokenKind::Ident; }
+  bool is_punct(char c) const { return kind == TokenKind::Punct && a == static_cast<unsigned char>(c); }
+  bool is_group() const { return kind == TokenKind::Group; }
+  bool is_group(Delimiter d) const { return kind == TokenKind::Group && sub == static_cast<uint8_t>(d); }
+  bool raw() const { return kind == TokenKind::Ident && sub != 0; }
+  Spacing spacing() const { return static_cast<Spacing>(sub); }
+  Delimiter delimiter() const { return static_cast<Delimiter>(sub); }
+  LitKind lit_kind() const { return static_cast<LitKind>(sub); }
+  char punct() const { return static_cast<char>(a); }
+  // For a group: the index one past its last contained token.
+  uint32_t group_end() const { return a; }
+};
+static_assert(sizeof(Token) == 16, "Token is a 16-byte wire record");
+
+// A half-open range of token indices [begin, end) at one nesting level.
+struct TokenRange {
+  uint32_t begin = 0;
+  uint32_t end = 0;
+  bool empty() const { return begin == end; }
+  uint32_t size() const { return end - begin; }
+};
+
+// An ordered sequence of tokens. Indices of top-level tokens follow one
+// another by `next`: a group's successor is its `group_end()`.
+struct TokenSeq {
+  std::vector<Token> tokens;
+  std::string text;  // arena for identifier and literal text
+
+  uint32_t size() const { return static_cast<uint32_t>(tokens.size()); }
+  bool empty() const { return tokens.empty(); }
+  const Token& operator[](uint32_t i) const { return tokens[i]; }
+  TokenRange all() const { return TokenRange{0, size()}; }
+
+  // The index of the token after `i` at the same level.
+  uint32_t next(uint32_t i) const { return tokens[i].is_group() ? tokens[i].group_end() : i + 1; }
+  // The contents of the group at `i`.
+  TokenRange inside(uint32_t i) const { return TokenRange{i + 1, tokens[i].group_end()}; }
+
+  // The text of an identifier (without `r#`) or the source text of a literal.
+  std::string_view text_of(const Token& t) const { return std::string_view(text).substr(t.a, t.b); }
+  std::string_view text_of(uint32_t i) const { return text_of(tokens[i]); }
+
+  // Builders. Every pushed token gets the given span.
+  void push_ident(std::string_view name, SourceSpan span, bool raw = false);
+  void push_punct(char c, Spacing spacing, SourceSpan span);
+  void push_literal(LitKind kind, std::string_view source_text, SourceSpan span);
+  // Opens a group and returns its index; close it with close_group.
+  uint32_t open_group(Delimiter d, SourceSpan span);
+  void close_group(uint32_t open_index);
+
+  // Appends copies of `src`'s tokens in `range`, keeping their spans; groups
+  // in the range are copied whole.
+  void append(const TokenSeq& src, TokenRange range);
+  void append(const TokenSeq& src) { append(src, src.all()); }
+
+ private:
+  uint32_t add_text(std::string_view s);
+};
+
+// The printed form of an identifier: `r#` and the name for a raw one.
+std::string printed_ident(const TokenSeq& seq, uint32_t index);
+
+}  // namespace vexo

@@ -1,0 +1,8 @@
+use vexo_derive::FromPrimitive;
+
+#[derive(FromPrimitive)]
+struct Named {
+    value: f64,
+}
+
+fn main() {}

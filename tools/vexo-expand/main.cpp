@@ -1,0 +1,235 @@
+// vexo-expand: runs one derive on a type definition from a file or standard
+// input and prints what the compiler would get back, without a compiler.
+// The input goes through the same lexer and the same `expand` entry as a
+// real expansion; only the host's token conversion is left out.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "engine/derives/derive_table.h"
+#include "engine/ffi/boundary.h"
+#include "engine/syntax/lexer.h"
+#include "engine/syntax/printer.h"
+
+namespace {
+
+enum ExitStatus { kExpanded = 0, kAborted = 1, kUsage = 2 };
+
+constexpr std::string_view kUsageLine = "usage: vexo-expand [--tokens] DERIVE [FILE]\n";
+
+std::string known_derives() {
+  std::string names;
+  for (const vexo::DeriveRow& row : vexo::derive_table()) {
+    if (!names.empty()) names += ", ";
+    names += row.name;
+  }
+  return names;
+}
+
+void print_help() {
+  std::string help(kUsageLine);
+  help +=
+      "\n"
+      "Runs one derive of vexo_derive on a type definition read from FILE, or from\n"
+      "standard input when FILE is missing or `-`, and prints the items it generates\n"
+      "as Rust source. Nothing is compiled: the output is what the compiler would\n"
+      "receive from the derive.\n"
+      "\n"
+      "  DERIVE      the derive to run: ";
+  help += known_derives();
+  help +=
+      "\n"
+      "  --tokens    print the generated tokens one per line instead of source: kind,\n"
+      "              text, spacing of punctuation (joint or alone), delimiters of\n"
+      "              groups with their contents indented, and where each token's span\n"
+      "              comes from: `line:column` in the input for a token taken from it,\n"
+      "              `call-site` for a token the derive made\n"
+      "  -h, --help  print this help\n"
+      "\n"
+      "A definition that does not parse still expands, to compile_error! invocations\n"
+      "that carry the parser's messages, as the compiler would see them.\n"
+      "\n"
+      "Exit status:\n"
+      "  0  the derive returned tokens (compile_error! tokens included)\n"
+      "  1  the derive refused the input; standard error gets `error: ` and its message\n"
+      "  2  a usage error (unknown option, missing or unknown DERIVE, extra arguments),\n"
+      "     a FILE that cannot be read, or input that is not UTF-8 text or does not lex\n"
+      "     (reported as FILE:line:column)\n";
+  std::fputs(help.c_str(), stdout);
+}
+
+int usage_error(const std::string& message) {
+  std::fprintf(stderr, "error: %s\n%.*s", message.c_str(), static_cast<int>(kUsageLine.size()), kUsageLine.data());
+  return kUsage;
+}
+
+bool read_all(std::FILE* file, std::string& out) {
+  char buffer[1 << 16];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) out.append(buffer, n);
+  return std::ferror(file) == 0;
+}
+
+struct Position {
+  uint32_t line = 1;
+  uint32_t column = 1;
+};
+
+// Where the byte at `offset` is, counting columns in characters as the lexer does.
+Position position_of(std::string_view text, size_t offset) {
+  Position p;
+  for (size_t i = 0; i < offset && i < text.size(); ++i) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    if (b == '\n') {
+      ++p.line;
+      p.column = 1;
+    } else if ((b & 0xC0) != 0x80) {
+      ++p.column;
+    }
+  }
+  return p;
+}
+
+// The length of the well-formed UTF-8 sequence at `i`, or 0.
+size_t utf8_length(std::string_view s, size_t i) {
+  const auto b0 = static_cast<unsigned char>(s[i]);
+  if (b0 < 0x80) return 1;
+  size_t len;
+  uint32_t min;
+  uint32_t c;
+  if ((b0 & 0xE0) == 0xC0) {
+    len = 2, min = 0x80, c = b0 & 0x1F;
+  } else if ((b0 & 0xF0) == 0xE0) {
+    len = 3, min = 0x800, c = b0 & 0x0F;
+  } else if ((b0 & 0xF8) == 0xF0) {
+    len = 4, min = 0x10000, c = b0 & 0x07;
+  } else {
+    return 0;
+  }
+  if (i + len > s.size()) return 0;
+  for (size_t k = 1; k < len; ++k) {
+    const auto b = static_cast<unsigned char>(s[i + k]);
+    if ((b & 0xC0) != 0x80) return 0;
+    c = (c << 6) | (b & 0x3F);
+  }
+  if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
+  return len;
+}
+
+// Rejects what cannot be source text before the lexer sees it: a NUL byte
+// or bytes that are not UTF-8. Returns the message, or empty.
+std::string check_text(std::string_view name, std::string_view text) {
+  for (size_t i = 0; i < text.size();) {
+    const char* what = nullptr;
+    size_t len = utf8_length(text, i);
+    if (len == 0) {
+      what = "input is not UTF-8 text (binary file?)";
+    } else if (text[i] == '\0') {
+      what = "input contains a NUL byte (binary file?)";
+    }
+    if (what != nullptr) {
+      const Position p = position_of(text, i);
+      return std::string(name) + ":" + std::to_string(p.line) + ":" + std::to_string(p.column) + ": error: " + what;
+    }
+    i += len;
+  }
+  return {};
+}
+
+bool write_all(const std::string& s) {
+  return std::fwrite(s.data(), 1, s.size(), stdout) == s.size() && std::fflush(stdout) == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool tokens = false;
+  bool options_done = false;
+  std::string_view derive;
+  std::string_view file;
+  int positionals = 0;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (!options_done && arg.size() > 1 && arg[0] == '-') {
+      if (arg == "--") {
+        options_done = true;
+      } else if (arg == "--tokens") {
+        tokens = true;
+      } else if (arg == "--help" || arg == "-h") {
+        print_help();
+        return kExpanded;
+      } else {
+        return usage_error("unknown option `" + std::string(arg) + "`");
+      }
+      continue;
+    }
+    if (positionals == 0) {
+      derive = arg;
+    } else if (positionals == 1) {
+      file = arg;
+    } else {
+      return usage_error("unexpected argument `" + std::string(arg) + "`");
+    }
+    ++positionals;
+  }
+  if (positionals == 0) return usage_error("missing DERIVE; known derives: " + known_derives());
+  if (vexo::find_derive(derive) == nullptr) {
+    return usage_error("unknown derive `" + std::string(derive) + "`; known derives: " + known_derives());
+  }
+
+  const bool from_stdin = file.empty() || file == "-";
+  const std::string name = from_stdin ? "<stdin>" : std::string(file);
+  std::string text;
+  if (from_stdin) {
+    if (!read_all(stdin, text)) {
+      std::fprintf(stderr, "error: cannot read standard input: %s\n", std::strerror(errno));
+      return kUsage;
+    }
+  } else {
+    std::FILE* f = std::fopen(name.c_str(), "rb");
+    if (f == nullptr) {
+      std::fprintf(stderr, "error: cannot open %s: %s\n", name.c_str(), std::strerror(errno));
+      return kUsage;
+    }
+    const bool ok = read_all(f, text);
+    const int read_errno = errno;
+    std::fclose(f);
+    if (!ok) {
+      std::fprintf(stderr, "error: cannot read %s: %s\n", name.c_str(), std::strerror(read_errno));
+      return kUsage;
+    }
+  }
+
+  if (const std::string bad = check_text(name, text); !bad.empty()) {
+    std::fprintf(stderr, "%s\n", bad.c_str());
+    return kUsage;
+  }
+  vexo::LexResult lexed = vexo::lex(text);
+  if (!lexed.ok) {
+    std::fprintf(stderr, "%s:%u:%u: error: %s\n", name.c_str(), lexed.error_at.line, lexed.error_at.column,
+                 lexed.error.c_str());
+    return kUsage;
+  }
+
+  const vexo::Expansion expansion = vexo::expand(derive, lexed.tokens);
+  switch (expansion.status) {
+    case vexo::Expansion::Status::Ok:
+      break;
+    case vexo::Expansion::Status::UnknownDerive:
+      return usage_error(expansion.message);
+    case vexo::Expansion::Status::Abort:
+    case vexo::Expansion::Status::Internal:
+      std::fprintf(stderr, "error: %s\n", expansion.message.c_str());
+      return kAborted;
+  }
+  const std::string out = tokens
+                              ? vexo::print_tokens(expansion.tokens, vexo::line_column_span_names(std::move(lexed.spans)))
+                              : vexo::print_source(expansion.tokens);
+  if (!write_all(out)) {
+    std::fprintf(stderr, "error: cannot write the output: %s\n", std::strerror(errno));
+    return kUsage;
+  }
+  return kExpanded;
+}

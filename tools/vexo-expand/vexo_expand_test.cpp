@@ -1,0 +1,179 @@
+// Runs the built vexo-expand binary as a user would and checks its exit
+// status and the lines that matter on each stream.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/derives/derive_table.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::string replace_all(std::string s, const std::string& from, const std::string& to) {
+  for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) s.replace(at, from.size(), to);
+  return s;
+}
+
+class VexoExpandTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("vexo_expand_test_" + std::to_string(getpid()));
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // `args` is shell text; `{input}` stands for a file holding `input`, which
+  // is also what standard input reads.
+  Outcome run(const std::string& args, const std::string& input) {
+    const fs::path in = dir_ / "input.rs";
+    std::ofstream(in, std::ios::binary) << input;
+    const std::string command = "'" VEXO_EXPAND "' " + replace_all(args, "{input}", in.string()) + " <'" +
+                                in.string() + "' >'" + (dir_ / "out").string() + "' 2>'" +
+                                (dir_ / "err").string() + "'";
+    const int raw = std::system(command.c_str());
+    Outcome r;
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.out = read_file(dir_ / "out");
+    r.err = read_file(dir_ / "err");
+    return r;
+  }
+
+  std::string input_path() const { return (dir_ / "input.rs").string(); }
+
+  fs::path dir_;
+};
+
+TEST_F(VexoExpandTest, ExitStatusAndMessages) {
+  struct Case {
+    const char* name;
+    std::string args;
+    std::string input;
+    int status;
+    std::vector<std::string> out_has;  // `{input}` in these stands for the input file's path
+    std::vector<std::string> err_has;
+  };
+  const Case cases[] = {
+      {.name = "help",
+       .args = "--help",
+       .status = 0,
+       .out_has = {"usage: vexo-expand [--tokens] DERIVE [FILE]", "--tokens", "line:column", "call-site",
+                   "Exit status:", "  0  ", "  1  ", "  2  "}},
+      {.name = "unknown option",
+       .args = "--frobnicate FromPrimitive",
+       .status = 2,
+       .err_has = {"error: unknown option `--frobnicate`", "usage: vexo-expand"}},
+      {.name = "missing derive", .args = "", .status = 2, .err_has = {"error: missing DERIVE", "FromPrimitive"}},
+      {.name = "unknown derive",
+       .args = "Frobnicate",
+       .input = "struct Meters(f64);",
+       .status = 2,
+       .err_has = {"error: unknown derive `Frobnicate`; known derives: FromPrimitive, ToPrimitive"}},
+      {.name = "extra argument",
+       .args = "FromPrimitive {input} more",
+       .status = 2,
+       .err_has = {"error: unexpected argument `more`"}},
+      {.name = "missing file",
+       .args = "FromPrimitive /nonexistent/vexo/none.rs",
+       .status = 2,
+       .err_has = {"error: cannot open /nonexistent/vexo/none.rs: No such file or directory"}},
+      {.name = "a directory is not readable as a file",
+       .args = "FromPrimitive /",
+       .status = 2,
+       .err_has = {"error: cannot read /: Is a directory"}},
+      {.name = "lex error in a file, at its line and column",
+       .args = "FromPrimitive {input}",
+       .input = "enum E {\n    A = \"open\n}\n",
+       .status = 2,
+       .err_has = {"{input}:2:9: error: unterminated double quote string"}},
+      {.name = "lex error on standard input",
+       .args = "FromPrimitive",
+       .input = "enum E { A",
+       .status = 2,
+       .err_has = {"<stdin>:1:8: error: unclosed delimiter: `{`"}},
+      {.name = "NUL byte",
+       .args = "FromPrimitive",
+       .input = std::string("enum\0E {}", 9),
+       .status = 2,
+       .err_has = {"<stdin>:1:5: error: input contains a NUL byte"}},
+      {.name = "invalid UTF-8",
+       .args = "FromPrimitive -",
+       .input = "enum E {\n  \xC3\x28 }",
+       .status = 2,
+       .err_has = {"<stdin>:2:3: error: input is not UTF-8 text"}},
+      {.name = "abort",
+       .args = "FromPrimitive",
+       .input = "struct Unit;",
+       .status = 1,
+       .err_has = {"error: `FromPrimitive` can be applied only to enums and newtypes, Unit is neither\n"}},
+      {.name = "expansion from standard input",
+       .args = "FromPrimitive",
+       .input = "enum Color { Red, Blue }",
+       .status = 0,
+       .out_has = {"const _IMPL_VEXO_FromPrimitive_FOR_Color: () = {\n",
+                   "    impl _vexo_traits::FromPrimitive for Color {\n",
+                   "            } else if n == Color::Blue as i64 {\n"}},
+      {.name = "FILE after `--`",
+       .args = "FromPrimitive -- {input}",
+       .input = "struct Meters(f64);",
+       .status = 0,
+       .out_has = {"fn from_f64(n: f64) -> Option<Self> { <f64 as _vexo_traits::FromPrimitive>::from_f64(n).map(Meters) }"}},
+      {.name = "tokens with input spans and call-site spans",
+       .args = "--tokens FromPrimitive {input}",
+       .input = "enum Color {\n    Red,\n}",
+       .status = 0,
+       .out_has = {"\nident const call-site\n", "  ident Color 1:6\n", "  punct ':' joint call-site\n",
+                   "      ident Red 2:5\n"}},
+      {.name = "a definition that does not parse becomes compile errors",
+       .args = "FromPrimitive",
+       .input = "struct Meters(f64); fn extra() {}",
+       .status = 0,
+       .out_has = {"compile_error! { \"unexpected token\" }\n", "compile_error! { \"this might need the"}},
+  };
+  for (const Case& c : cases) {
+    const Outcome r = run(c.args, c.input);
+    const std::string context = std::string(c.name) + "\nargs: " + c.args + "\nstdout:\n" + r.out + "\nstderr:\n" + r.err;
+    EXPECT_EQ(r.status, c.status) << context;
+    for (const std::string& want : c.out_has) {
+      EXPECT_NE(r.out.find(replace_all(want, "{input}", input_path())), std::string::npos)
+          << "stdout lacks: " << want << "\n" << context;
+    }
+    for (const std::string& want : c.err_has) {
+      EXPECT_NE(r.err.find(replace_all(want, "{input}", input_path())), std::string::npos)
+          << "stderr lacks: " << want << "\n" << context;
+    }
+    if (c.status != 0) EXPECT_EQ(r.out, "") << context;
+    if (c.status == 0) EXPECT_EQ(r.err, "") << context;
+  }
+}
+
+TEST_F(VexoExpandTest, HelpAndUsageErrorsNameEveryDerive) {
+  const Outcome help = run("--help", "");
+  const Outcome unknown = run("Nope", "");
+  for (const vexo::DeriveRow& row : vexo::derive_table()) {
+    EXPECT_NE(help.out.find(row.name), std::string::npos) << row.name;
+    EXPECT_NE(unknown.err.find(row.name), std::string::npos) << row.name;
+  }
+}
+
+}  // namespace
