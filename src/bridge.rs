@@ -207,8 +207,9 @@ impl Buffer {
                 }
                 TokenTree::Literal(literal) => {
                     let text = literal.to_string();
-                    // A negative literal made by a macro prints with its sign;
-                    // the language's tokens are `-` and the literal.
+                    // A negative literal made by a macro prints with its sign.
+                    // rustc splits it before a derive sees it, other hosts may
+                    // not; the language's tokens are `-` and the literal.
                     match text.strip_prefix('-') {
                         Some(unsigned) => {
                             buffer.push(PUNCT, 0, literal.span(), u32::from('-'), 0);

@@ -54,10 +54,10 @@
 //!
 //! A type definition that does not parse turns into `compile_error!`
 //! invocations: the parser's messages at the place where parsing stopped,
-//! then `this might need the "full-syntax" feature of `vexo-derive`` at the
-//! derive. Every other refusal fails the derive with a message (the compiler
-//! shows it as `proc-macro derive panicked` with `help: message: ...`); each
-//! derive lists its own.
+//! then `` this might need the "full-syntax" feature of `vexo-derive` `` at
+//! the derive. Every other refusal fails the derive with a message (the
+//! compiler shows it as `proc-macro derive panicked` with
+//! `help: message: ...`); each derive lists its own.
 //!
 //! # Features
 //!
@@ -103,7 +103,7 @@ derives! {
     /// the field type's own conversion and wraps a present result, so for
     /// `struct Meters(f64)`:
     ///
-    /// ```ignore
+    /// ```text
     /// fn from_i32(n: i32) -> Option<Self> {
     ///     <f64 as vexo_traits::FromPrimitive>::from_i32(n).map(Meters)
     /// }
@@ -150,7 +150,7 @@ derives! {
     ///
     /// # Failures
     ///
-    /// A variant with fields is refused, even an empty list:
+    /// An enum with a variant that has fields does not compile:
     ///
     /// ```compile_fail
     /// #[derive(vexo_derive::FromPrimitive)]
@@ -180,4 +180,25 @@ derives! {
     /// The helper attribute is read before the shape is looked at, so its
     /// faults come first.
     FromPrimitive => fn from_primitive, attributes(vexo_traits);
+
+    /// Derives `vexo_traits::ToPrimitive` for unit-only enums and newtypes.
+    ToPrimitive => fn to_primitive, attributes(vexo_traits);
+
+    /// Derives `::core::ops::{Add, Sub, Mul, Div, Rem}` for a newtype.
+    VexoOps => fn vexo_ops, attributes();
+
+    /// Derives `vexo_traits::VexoCast` for a newtype.
+    VexoCast => fn vexo_cast, attributes(vexo_traits);
+
+    /// Derives `vexo_traits::Zero` for a newtype.
+    Zero => fn zero, attributes(vexo_traits);
+
+    /// Derives `vexo_traits::One` for a newtype.
+    One => fn one, attributes(vexo_traits);
+
+    /// Derives `vexo_traits::Vexo` for a newtype.
+    Vexo => fn vexo, attributes(vexo_traits);
+
+    /// Derives `vexo_traits::Float` for a newtype.
+    Float => fn float, attributes(vexo_traits);
 }

@@ -239,31 +239,6 @@ TEST(VexoTraitsNew, InvisibleGroupsAroundTheAttributeAreTransparent) {
   EXPECT_EQ(traits.crate_alias[0].span, SourceSpan{6});
 }
 
-struct DebugCase {
-  const char* value;
-  const char* debug;
-};
-
-TEST(DebugStr, WritesAStrAsItsDebugFormDoes) {
-  const DebugCase cases[] = {
-      {"plain", "\"plain\""},
-      {"a \"q\" \\ b", "\"a \\\"q\\\" \\\\ b\""},
-      {"\t\r\n", "\"\\t\\r\\n\""},
-      {"\x01\x7f", "\"\\u{1}\\u{7f}\""},
-      {"'", "\"'\""},
-      {"e\u0301", "\"e\\u{301}\""},       // a grapheme extender
-      {"a\u200bb", "\"a\\u{200b}b\""},    // Cf
-      {"\u00a0\u2028", "\"\\u{a0}\\u{2028}\""},  // Zs other than space, Zl
-      {"\U0010ffff", "\"\\u{10ffff}\""},  // unassigned
-      {"caf\u00e9 \u540d", "\"caf\u00e9 \u540d\""},
-  };
-  for (const DebugCase& c : cases) {
-    SCOPED_TRACE(c.value);
-    EXPECT_EQ(debug_str(c.value), c.debug);
-  }
-  EXPECT_EQ(debug_str(std::string("a\0b", 3)), "\"a\\0b\"");
-}
-
 TEST(Identifiers, ValidityAndUnraw) {
   for (const char* ok : {"a", "_", "_a1", "crate", "Self", "caf\u00e9", "\u540d\u524d"}) {
     EXPECT_TRUE(is_valid_identifier(ok)) << ok;

@@ -79,35 +79,6 @@ std::optional<HelperValue> helper_value(const TokenSeq& seq, const Attribute& at
   return value;
 }
 
-// Decodes one UTF-8 sequence at `i`; the text comes from the engine's own
-// unescaping, so it is valid.
-char32_t decode(std::string_view s, size_t& i) {
-  auto b = static_cast<unsigned char>(s[i++]);
-  if (b < 0x80) return b;
-  int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : 1;
-  char32_t c = b & (0x3F >> extra);
-  for (int k = 0; k < extra && i < s.size(); ++k) c = (c << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
-  return c;
-}
-
-void append_utf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 }  // namespace
 
 VexoTraits::VexoTraits(const TokenSeq& input, const DeriveItem& item) {
@@ -121,7 +92,7 @@ VexoTraits::VexoTraits(const TokenSeq& input, const DeriveItem& item) {
       text = string_literal_value(lit.lit_kind(), input.text_of(lit));
     }
     if (!text) abort_with(kAttributeNotStr);
-    if (!is_valid_identifier(*text)) abort_with("`" + debug_str(*text) + "` is not a valid identifier");
+    if (!is_valid_identifier(*text)) abort_with("`" + quote_string_literal(*text) + "` is not a valid identifier");
     crate_alias.push_ident(*text, lit.span);
     user_supplied = true;
     return;
@@ -160,42 +131,16 @@ std::string unraw(const TokenSeq& seq, uint32_t ident) {
 }
 
 bool is_valid_identifier(std::string_view text) {
-  if (text.empty()) return false;
-  size_t i = 0;
-  char32_t first = decode(text, i);
-  if (first != U'_' && !unicode::is_xid_start(first)) return false;
-  while (i < text.size()) {
-    if (!unicode::is_xid_continue(decode(text, i))) return false;
+  bool first = true;
+  while (!text.empty()) {
+    unicode::Decoded d = unicode::decode_utf8(text);
+    if (d.length == 0) return false;
+    bool ok = first ? (d.c == U'_' || unicode::is_xid_start(d.c)) : unicode::is_xid_continue(d.c);
+    if (!ok) return false;
+    first = false;
+    text.remove_prefix(d.length);
   }
-  return true;
-}
-
-std::string debug_str(std::string_view text) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string out = "\"";
-  for (size_t i = 0; i < text.size();) {
-    char32_t c = decode(text, i);
-    switch (c) {
-      case U'\0': out += "\\0"; continue;
-      case U'\t': out += "\\t"; continue;
-      case U'\r': out += "\\r"; continue;
-      case U'\n': out += "\\n"; continue;
-      case U'\\': out += "\\\\"; continue;
-      case U'"': out += "\\\""; continue;
-      default: break;
-    }
-    if (unicode::is_grapheme_extend(c) || !unicode::is_printable(c)) {
-      out += "\\u{";
-      int shift = 20;
-      while (shift > 0 && ((c >> shift) & 0xF) == 0) shift -= 4;
-      for (; shift >= 0; shift -= 4) out += kHex[(c >> shift) & 0xF];
-      out += '}';
-    } else {
-      append_utf8(out, c);
-    }
-  }
-  out += '"';
-  return out;
+  return !first;
 }
 
 }  // namespace vexo

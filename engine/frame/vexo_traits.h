@@ -35,7 +35,4 @@ std::string unraw(const TokenSeq& seq, uint32_t ident);
 // Whether `text` is an identifier of the language (keywords included, `r#` not).
 bool is_valid_identifier(std::string_view text);
 
-// `text` as the Debug form of a str writes it: quoted, with escapes.
-std::string debug_str(std::string_view text);
-
 }  // namespace vexo

@@ -232,6 +232,10 @@ class Lexer {
     if (!out_.ok || pos_ >= src_.size()) return false;
     const char c = src_[pos_];
     const size_t start = pos_;
+    if (c == ' ' || c == '\n' || c == '\t') {
+      pos_ = skip_whitespace(pos_);
+      return true;
+    }
     if (kPunctChars.find(c) != std::string_view::npos && !starts_comment(pos_)) return punct();
     op_left_ = 0;
     switch (c) {

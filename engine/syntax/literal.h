@@ -23,7 +23,8 @@ std::optional<std::string> string_literal_value(LitKind kind, std::string_view t
 // The source text of a plain string literal whose value is `value`, escaped
 // as Rust's `Debug` for `str` does: `"` and `\` take a backslash, `\0`, `\t`,
 // `\r` and `\n` their short escapes, and characters that are not printable
-// or that extend a grapheme become `\u{...}`.
+// or that extend a grapheme become `\u{...}`. A byte of `value` that is not
+// part of a UTF-8 character reads as U+FFFD.
 std::string quote_string_literal(std::string_view value);
 
 // The source text of the string literal that the compiler hands a procedural

@@ -611,7 +611,8 @@ class Parser {
       return parse_generic_args();
     }
     if (style != PathStyle::Type) return true;
-    if (cur_.is_punct('<')) return parse_generic_args();
+    // `<`, and `<<` or `<-` split, open arguments; `<=` does not.
+    if (cur_.is_single('<') || cur_.is_op("<<") || cur_.is_op("<-")) return parse_generic_args();
     if (cur_.is_group(Delimiter::Parenthesis)) {
       // `Fn(A, B) -> C`; `(..)` is return type notation.
       bool ok = within(
@@ -677,7 +678,8 @@ class Parser {
       cur_.bump();
       return parse_constraint_rest();
     }
-    if (is_name() && (cur_.is_punct('<', 1) || cur_.is_group(Delimiter::Parenthesis, 1))) {
+    if (is_name() && (cur_.is_punct('<', 1) || cur_.is_group(Delimiter::Parenthesis, 1)) &&
+        !(is_kw(Kw::Dyn) && dyn_is_keyword())) {
       // `Item<'a> = T` or `method(..): Send`, or else the first segment of a type.
       cur_.bump();
       if (!parse_segment_args(PathStyle::Type)) return false;
@@ -708,6 +710,15 @@ class Parser {
   bool parse_type(bool allow_plus) {
     Deeper d(*this);
     if (!d.ok()) return false;
+    const uint32_t start = cur_.index();
+    if (!parse_type_form(allow_plus)) return false;
+    // Path types and bounds take a `+` that may follow them; after any other
+    // form it is misplaced (`&'a Trait + Send`).
+    if (allow_plus && cur_.is_punct('+')) return fail(seq_[start].span, "expected a path on the left-hand side of `+`");
+    return true;
+  }
+
+  bool parse_type_form(bool allow_plus) {
     bool whole;
     if (!fragment(true, whole)) return false;
     if (whole) return finish_path_type(allow_plus, false);
@@ -747,6 +758,7 @@ class Parser {
           cur_.bump();
           return parse_generic_params() && parse_type(allow_plus);
         }
+        if (!is_kw(Kw::Fn, 1) && !is_kw(Kw::Extern, 1)) return expected("type");
         return parse_fn_ptr();
       case Kw::For:
         if (!cur_.is_punct('<', 1)) return expected("type");
@@ -832,9 +844,8 @@ class Parser {
         return true;
       case '*':
         if (glued != 1) break;
-        cur_.bump();
-        if (!is_kw(Kw::Const) && !is_kw(Kw::Mut)) return fail_here("expected `mut` or `const` keyword in raw pointer type");
-        cur_.bump();
+        if (!is_kw(Kw::Const, 1) && !is_kw(Kw::Mut, 1)) return fail_here("expected `mut` or `const` keyword in raw pointer type");
+        cur_.bump(2);
         return parse_type(false);
       case '&':
         if (glued != 1 && !cur_.is_op("&&")) break;
@@ -1052,10 +1063,11 @@ class Parser {
         std::string text = op.len == 3 ? "..." : "<-";
         return fail_here("unexpected token: `" + text + "`");
       }
+      const uint32_t op_index = cur_.index();
       cur_.bump(op.len);
       switch (op.prec) {
         case kPrecCast:
-          if (!parse_type(false)) return false;
+          if (!parse_cast_type()) return false;
           break;
         case kPrecRange: {
           const bool inclusive = op.len == 3;
@@ -1069,7 +1081,7 @@ class Parser {
         }
         case kPrecCompare:
           if (!parse_assoc(kPrecCompare + 1, rr, nullptr)) return false;
-          if (peek_binop().prec == kPrecCompare) return fail_here("comparison operators cannot be chained");
+          if (peek_binop().prec == kPrecCompare) return fail(seq_[op_index].span, "comparison operators cannot be chained");
           break;
         case kPrecAssign:
           if (!parse_assoc(kPrecAssign, rr, nullptr)) return false;
@@ -1080,6 +1092,28 @@ class Parser {
       }
     }
     return true;
+  }
+
+  // The type after `as`. When it fails on a `<` after a plain path, the user
+  // meant a comparison (`x as u8 < y`), which needs parentheses.
+  bool parse_cast_type() {
+    const Cursor start = cur_;
+    if (attempt([&] { return parse_type(false); })) return true;
+    if (fatal_) return false;
+    const bool path = attempt([&] { return parse_path(PathStyle::Mod) && cur_.is_punct('<'); });
+    if (fatal_) return false;
+    if (path) {
+      const uint32_t last = cur_.index();
+      std::string type;
+      for (uint32_t i = start.index(); i < last; ++i) {
+        if (seq_[i].is_ident()) type += printed_ident(seq_, i);
+        if (seq_[i].kind == TokenKind::Punct) type += seq_[i].punct();
+      }
+      return fail(seq_[last].span, "`<` is interpreted as a start of generic arguments for `" + type +
+                                       "`, not a comparison");
+    }
+    cur_ = start;
+    return parse_type(false);
   }
 
   // Attributes and prefix operators, then an operand with its postfix forms.
@@ -1467,9 +1501,14 @@ class Parser {
               cur_.bump();
               if (!parse_expr(kAllowLet)) return false;
             }
-            if (!expect_op("=>", "`=>`")) return false;
+            // An arm may lack a body (`Err(!),`); the compiler refuses that later.
             bool block_like = false;
-            if (!parse_assoc(0, kStmt, &block_like)) return false;
+            if (cur_.is_op("=>")) {
+              cur_.bump(2);
+              if (!parse_assoc(0, kStmt, &block_like)) return false;
+            } else if (!cur_.at_end() && !cur_.is_punct(',')) {
+              return expected("`=>`");
+            }
             if (cur_.is_punct(',')) {
               cur_.bump();
             } else if (!cur_.at_end() && !block_like) {
@@ -1508,7 +1547,7 @@ class Parser {
     if (!parse_outer_attrs(nullptr)) return false;
     if (is_kw(Kw::Let)) {
       cur_.bump();
-      if (!parse_pat(true)) return false;
+      if (!parse_pat(false)) return false;
       if (cur_.is_single(':')) {
         cur_.bump();
         if (!parse_type(true)) return false;
@@ -1575,6 +1614,11 @@ class Parser {
           if (is_kw(Kw::Mut)) cur_.bump();
           return parse_pat_single();
         }
+        if (cur_.is_single('!')) {
+          // A never pattern.
+          cur_.bump();
+          return true;
+        }
         if (cur_.is_op("..=")) {
           cur_.bump(3);
           return parse_range_pat_end();
@@ -1605,10 +1649,6 @@ class Parser {
       case Kw::Box:
         cur_.bump();
         return parse_pat_single();
-      case Kw::Const:
-        if (!cur_.is_group(Delimiter::Brace, 1)) return expected("pattern");
-        cur_.bump();
-        return parse_block();
       default:
         break;
     }
@@ -1685,8 +1725,7 @@ class Parser {
   }
 
   bool can_begin_range_pat_end() const {
-    return cur_.is_literal() || cur_.is_single('-') || is_kw(Kw::True) || is_kw(Kw::False) || is_path_start() ||
-           (is_kw(Kw::Const) && cur_.is_group(Delimiter::Brace, 1));
+    return cur_.is_literal() || cur_.is_single('-') || is_kw(Kw::True) || is_kw(Kw::False) || is_path_start();
   }
 
   bool parse_range_pat_end() {
@@ -1694,10 +1733,6 @@ class Parser {
     if (cur_.is_literal() || is_kw(Kw::True) || is_kw(Kw::False)) {
       cur_.bump();
       return true;
-    }
-    if (is_kw(Kw::Const) && cur_.is_group(Delimiter::Brace, 1)) {
-      cur_.bump();
-      return parse_block();
     }
     if (!is_path_start()) return expected("range pattern end");
     return parse_path(PathStyle::Expr);
@@ -2063,7 +2098,7 @@ class Parser {
             uint32_t start = cur_.pos();
             if (!parse_vis(!named)) return false;
             field.vis = component(start);
-            if (named && is_kw(Kw::Unsafe) && is_name(1)) cur_.bump();  // an unsafe field
+            if (named && is_kw(Kw::Unsafe) && !cur_.is_single(':', 1)) cur_.bump();  // an unsafe field
             if (named) {
               if (!is_name()) return expected("identifier");
               field.name = cur_.index();

@@ -405,6 +405,8 @@ class SourcePrinter {
       }
     }
     if (!out_.empty()) out_ += '\n';
+    // A text starting `#!` but not `#![` would lex as a shebang line.
+    if (out_.starts_with("#!") && !out_.starts_with("#![")) out_.insert(0, 1, ' ');
     return std::move(out_);
   }
 

@@ -242,6 +242,8 @@ TEST(PrintSource, SeparatesTokensThatWouldMerge) {
       {.tokens = {lit(LitKind::Str, "\"a\""), lit(LitKind::Str, "\"b\"")}, .expected = "\"a\" \"b\""},
       {.tokens = {ident("a"), punct("'", Spacing::Joint), ident("b")}, .expected = "a 'b"},
       {.tokens = {ident("a"), punct("/"), punct("*"), ident("b")}, .expected = "a / *b"},
+      // `#!` opening the text without `[` would be a shebang line
+      {.tokens = {punct("#", Spacing::Joint), punct("!"), ident("x")}, .expected = " #!x"},
   };
   for (const Case& c : cases) {
     TokenSeq seq;

@@ -68,10 +68,10 @@ TEST_F(VexoExpandTest, ExitStatusAndMessages) {
   struct Case {
     const char* name;
     std::string args;
-    std::string input;
+    std::string input = {};
     int status;
-    std::vector<std::string> out_has;  // `{input}` in these stands for the input file's path
-    std::vector<std::string> err_has;
+    std::vector<std::string> out_has = {};  // `{input}` in these stands for the input file's path
+    std::vector<std::string> err_has = {};
   };
   const Case cases[] = {
       {.name = "help",
@@ -162,8 +162,11 @@ TEST_F(VexoExpandTest, ExitStatusAndMessages) {
       EXPECT_NE(r.err.find(replace_all(want, "{input}", input_path())), std::string::npos)
           << "stderr lacks: " << want << "\n" << context;
     }
-    if (c.status != 0) EXPECT_EQ(r.out, "") << context;
-    if (c.status == 0) EXPECT_EQ(r.err, "") << context;
+    if (c.status != 0) {
+      EXPECT_EQ(r.out, "") << context;
+    } else {
+      EXPECT_EQ(r.err, "") << context;
+    }
   }
 }
 
