@@ -1,18 +1,24 @@
 //! Derives for the numeric traits of `vexo_traits`, for two kinds of types:
 //!
 //! - unit-only enums, every variant without fields: conversions between the
-//!   enum and primitive integers;
-//! - newtypes, tuple structs with exactly one field: every item of the trait
-//!   delegates to the field's type, so the newtype behaves as what it wraps.
+//!   enum and primitive integers, with `FromPrimitive` and `ToPrimitive`;
+//! - newtypes, tuple structs with exactly one field: every derive; each item
+//!   of the trait delegates to the field's type, so the newtype behaves as
+//!   what it wraps.
 //!
-//! The crate that uses a derive depends on `vexo_traits` itself; this crate
-//! only names it in the code it emits. The emitted impl sits inside a constant
-//! `_IMPL_VEXO_{Trait}_FOR_{Type}` whose block declares
-//! `extern crate vexo_traits as _vexo_traits;`, so no import is needed and the
-//! constant's name is the only name added to the module.
+//! | Derive | For | Emits |
+//! |---|---|---|
+//! | [`FromPrimitive`](derive@FromPrimitive) | unit-only enums, newtypes | `impl vexo_traits::FromPrimitive`: `from_i64` and `from_u64` for an enum, all fourteen `from_*` for a newtype |
+//! | [`ToPrimitive`](derive@ToPrimitive) | unit-only enums, newtypes | `impl vexo_traits::ToPrimitive`: `to_i64` and `to_u64` for an enum, all fourteen `to_*` for a newtype |
+//! | [`VexoOps`](derive@VexoOps) | newtypes | five impls, `::core::ops::{Add, Sub, Mul, Div, Rem}`, not wrapped |
+//! | [`VexoCast`](derive@VexoCast) | newtypes | `impl vexo_traits::VexoCast`: `from` |
+//! | [`Zero`](derive@Zero) | newtypes | `impl vexo_traits::Zero`: `zero`, `is_zero` |
+//! | [`One`](derive@One) | newtypes | `impl vexo_traits::One`: `one`, `is_one` |
+//! | [`Vexo`](derive@Vexo) | newtypes | `impl vexo_traits::Vexo`: `FromStrRadixErr`, `from_str_radix` |
+//! | [`Float`](derive@Float) | newtypes | `impl vexo_traits::Float`: all 57 methods |
 //!
 //! ```
-//! use vexo_traits::FromPrimitive;
+//! use vexo_traits::{FromPrimitive, One, Zero};
 //!
 //! #[derive(vexo_derive::FromPrimitive, Debug, PartialEq)]
 //! enum Level {
@@ -22,7 +28,42 @@
 //!
 //! assert_eq!(Level::from_u8(10), Some(Level::High));
 //! assert_eq!(Level::from_i64(2), None);
+//!
+//! #[derive(vexo_derive::VexoOps, vexo_derive::Zero, vexo_derive::One, Debug, PartialEq)]
+//! struct Meters(f64);
+//!
+//! assert_eq!(Meters::one() + Meters::one(), Meters(2.0));
+//! assert!((Meters(1.5) - Meters(1.5)).is_zero());
 //! ```
+//!
+//! The crate that uses a derive depends on `vexo_traits` itself; this crate
+//! only names it in the code it emits. `VexoOps` names nothing of it, only
+//! `::core::ops`, and returns its five impls as they are. Every other derive
+//! returns its impl inside a constant `_IMPL_VEXO_{Trait}_FOR_{Type}` whose
+//! block declares the library under a fixed alias, so no import is needed and
+//! the constant's name is the only name added to the module:
+//!
+//! ```ignore
+//! #[allow(non_upper_case_globals, unused_qualifications, non_local_definitions)]
+//! const _IMPL_VEXO_Zero_FOR_Meters: () = {
+//!     #[allow(clippy::useless_attribute)]
+//!     #[allow(rust_2018_idioms)]
+//!     extern crate vexo_traits as _vexo_traits;
+//!     impl _vexo_traits::Zero for Meters {
+//!         // ...
+//!     }
+//! };
+//! ```
+//!
+//! The constant's name uses the type's name without a raw prefix
+//! (`r#match` gives `_IMPL_VEXO_Zero_FOR_match`), and two derives on one
+//! type give two constants whose names differ.
+//!
+//! Each derive emits its own trait's impl and nothing more: a supertrait of
+//! that trait has to be implemented apart, by hand or by another derive. No
+//! impl header carries the type's generic parameters or where-clause; it
+//! names the bare type, so a generic type fails to compile with `missing
+//! generics` in the emitted code.
 //!
 //! # The `vexo_traits` helper attribute
 //!
@@ -45,10 +86,16 @@
 //! assert_eq!(Id::from_i64(-7), None);
 //! ```
 //!
+//! Every derive but `VexoOps` registers the attribute; `VexoOps` registers
+//! none. Write it after `#[derive(...)]`: before it the compiler refuses it
+//! with `derive helper attribute is used before it is introduced` (the
+//! `legacy_derive_helpers` lint, an error by default).
+//!
 //! The value must be a string literal (plain or raw) holding one identifier.
-//! The first `vexo_traits = ...` attribute on the type decides; the forms
-//! `#[vexo_traits]`, `#[vexo_traits(...)]` and `#[vexo_traits = path]` are
-//! ignored.
+//! The first `vexo_traits = ...` attribute on the type decides; the derives
+//! skip the forms `#[vexo_traits]` and `#[vexo_traits(...)]`, and also
+//! `#[vexo_traits = path]`, which the compiler refuses on its own with
+//! `attribute value must be a literal`.
 //!
 //! # Failures
 //!
@@ -57,7 +104,11 @@
 //! then `` this might need the "full-syntax" feature of `vexo-derive` `` at
 //! the derive. Every other refusal fails the derive with a message (the
 //! compiler shows it as `proc-macro derive panicked` with
-//! `help: message: ...`); each derive lists its own.
+//! `help: message: ...`); each derive lists its own. The first fault found
+//! is the one reported. The six newtype-only derives refuse any other shape
+//! with `This trait can only be derived for newtypes` (a struct with one
+//! named field gets a message of its own) and read the helper attribute only
+//! after that; `FromPrimitive` and `ToPrimitive` read it first.
 //!
 //! # Features
 //!
@@ -181,24 +232,560 @@ derives! {
     /// faults come first.
     FromPrimitive => fn from_primitive, attributes(vexo_traits);
 
-    /// Derives `vexo_traits::ToPrimitive` for unit-only enums and newtypes.
+    /// Derives `vexo_traits::ToPrimitive`: converting a value of the type to a
+    /// primitive number, or `None` when the number cannot hold it.
+    ///
+    /// # Newtypes
+    ///
+    /// For a tuple struct with one field, all fourteen conversions are
+    /// emitted: `to_i64`, `to_u64`, `to_isize`, `to_i8`, `to_i16`, `to_i32`,
+    /// `to_i128`, `to_usize`, `to_u8`, `to_u16`, `to_u32`, `to_u128`, `to_f32`
+    /// and `to_f64`. Each takes `&self`, hands a borrow of the field to the
+    /// field type's own conversion and returns its result as it is, so for
+    /// `struct Meters(f64)`:
+    ///
+    /// ```ignore
+    /// fn to_i32(&self) -> Option<i32> {
+    ///     <f64 as vexo_traits::ToPrimitive>::to_i32(&self.0)
+    /// }
+    /// ```
+    ///
+    /// The field's type must implement `ToPrimitive`.
+    ///
+    /// # Unit-only enums
+    ///
+    /// For an enum whose variants have no fields, `to_i64` returns `Some` of
+    /// the variant's value as `Variant as i64` gives it, so explicit
+    /// discriminants are honoured and the result is never `None`. `to_u64`
+    /// reinterprets that value as `u64` (`x as u64`, without a range test), so
+    /// a variant whose value is `-1` gives `Some(18446744073709551615)`, never
+    /// `None`. The other twelve conversions are the trait's provided ones.
+    ///
+    /// # Example
+    ///
+    /// ```
+    /// use vexo_traits::ToPrimitive;
+    ///
+    /// #[derive(vexo_derive::ToPrimitive)]
+    /// enum Level {
+    ///     Unknown = -1,
+    ///     Low,
+    ///     High = 300,
+    /// }
+    ///
+    /// assert_eq!(Level::Low.to_i64(), Some(0));
+    /// assert_eq!(Level::Unknown.to_i8(), Some(-1));
+    /// assert_eq!(Level::Unknown.to_u64(), Some(18446744073709551615));
+    /// assert_eq!(Level::High.to_u8(), None);
+    ///
+    /// #[derive(vexo_derive::ToPrimitive)]
+    /// struct Meters(f64);
+    ///
+    /// assert_eq!(Meters(3.0).to_u8(), Some(3));
+    /// assert_eq!(Meters(2.5).to_i32(), None);
+    /// ```
+    ///
+    /// # Helper attribute
+    ///
+    /// `#[vexo_traits = "name"]` names the trait library when it is reachable
+    /// only under another name (see the crate documentation). It decides only
+    /// the paths and whether the impl is wrapped, never what is emitted.
+    ///
+    /// # Failures
+    ///
+    /// A tuple struct with two fields is neither a newtype nor an enum and
+    /// does not compile:
+    ///
+    /// ```compile_fail
+    /// #[derive(vexo_derive::ToPrimitive)]
+    /// struct Pair(f64, f64);
+    /// ```
+    ///
+    /// The derive fails with one of these messages (`Pair`, `Shape`, `Circle`
+    /// and `"a b"` stand for the names and the value in the input):
+    ///
+    /// ```text
+    /// neither a newtype nor an enum (a unit struct, a tuple struct with no
+    /// field or several, a struct with no named field or several, a union):
+    ///     `ToPrimitive` can be applied only to enums and newtypes, Pair is neither
+    /// a variant with fields, named or unnamed, `()` and `{}` included:
+    ///     `ToPrimitive` can be applied only to unitary enums and newtypes, Shape::Circle is either struct or tuple
+    /// a struct with exactly one named field:
+    ///     vexo-derive doesn't know how to handle newtypes with named fields yet. Please use a tuple-style newtype, or submit a PR!
+    /// a helper attribute whose value is not a string:
+    ///     #[vexo_traits] attribute value must be a str
+    /// a helper attribute whose string is not an identifier:
+    ///     `"a b"` is not a valid identifier
+    /// ```
+    ///
+    /// As for `FromPrimitive`, the helper attribute is read first, before the
+    /// shape is looked at, so its faults come first; a struct with one named
+    /// field and a malformed helper attribute reports the attribute. Of the
+    /// variants, the first one with fields is the one reported.
     ToPrimitive => fn to_primitive, attributes(vexo_traits);
 
-    /// Derives `::core::ops::{Add, Sub, Mul, Div, Rem}` for a newtype.
+    /// Derives the arithmetic operators `::core::ops::{Add, Sub, Mul, Div,
+    /// Rem}` for a newtype, with the newtype itself as both operands and as the
+    /// result.
+    ///
+    /// # Newtypes
+    ///
+    /// Only tuple structs with one field are served. Five impls are emitted,
+    /// one per operator in the order `Add`, `Sub`, `Mul`, `Div`, `Rem`; each
+    /// sets `Output = Self` and applies the field type's own operator to the
+    /// two fields, wrapping the result. For `struct Meters(f64)`:
+    ///
+    /// ```ignore
+    /// impl ::core::ops::Add for Meters {
+    ///     type Output = Self;
+    ///     fn add(self, other: Self) -> Self {
+    ///         Meters(<f64 as ::core::ops::Add>::add(self.0, other.0))
+    ///     }
+    /// }
+    /// ```
+    ///
+    /// The field's type must implement each operator with itself as the
+    /// right-hand operand and as `Output`; its behaviour, an integer's
+    /// overflow and division by zero included, is the newtype's. Only
+    /// `Self op Self` by value is emitted: no impls for references, for the
+    /// assignment forms such as `+=`, or for `Neg`.
+    ///
+    /// Unlike the other derives this one names nothing of `vexo_traits`, and
+    /// its impls stand beside the type as they are, without the wrapping
+    /// constant: a crate that derives only `VexoOps` needs no `vexo_traits`.
+    ///
+    /// # Example
+    ///
+    /// ```
+    /// #[derive(vexo_derive::VexoOps, Debug, PartialEq)]
+    /// struct Meters(f64);
+    ///
+    /// assert_eq!(Meters(1.5) + Meters(2.0), Meters(3.5));
+    /// assert_eq!(Meters(7.0) % Meters(4.0), Meters(3.0));
+    ///
+    /// #[derive(vexo_derive::VexoOps, Debug, PartialEq)]
+    /// struct Count(u32);
+    ///
+    /// assert_eq!(Count(6) * Count(7) - Count(2), Count(40));
+    /// assert_eq!(Count(7) / Count(2), Count(3));
+    /// ```
+    ///
+    /// # Helper attribute
+    ///
+    /// None: the derive registers no helper attribute and never reads the
+    /// type's attributes. On a type that derives only `VexoOps`, a
+    /// `vexo_traits` attribute is unknown to the compiler, which refuses it
+    /// with its own error, ``cannot find attribute `vexo_traits` in this
+    /// scope``:
+    ///
+    /// ```compile_fail
+    /// #[derive(vexo_derive::VexoOps)]
+    /// #[vexo_traits = "numeric"]
+    /// struct Meters(f64);
+    /// ```
+    ///
+    /// Next to another derive of this crate, which registers it, the attribute
+    /// is accepted and changes nothing in these impls.
+    ///
+    /// # Failures
+    ///
+    /// An enum is not a newtype, even a field-less one, and does not compile:
+    ///
+    /// ```compile_fail
+    /// #[derive(vexo_derive::VexoOps)]
+    /// enum Unit {
+    ///     A,
+    /// }
+    /// ```
+    ///
+    /// The derive fails with one of these messages:
+    ///
+    /// ```text
+    /// not a newtype (an enum, a union, a unit struct, a tuple struct with no
+    /// field or several, a struct with no named field or several):
+    ///     This trait can only be derived for newtypes
+    /// a struct with exactly one named field:
+    ///     vexo-derive doesn't know how to handle newtypes with named fields yet. Please use a tuple-style newtype, or submit a PR!
+    /// ```
     VexoOps => fn vexo_ops, attributes();
 
-    /// Derives `vexo_traits::VexoCast` for a newtype.
+    /// Derives `vexo_traits::VexoCast` for a newtype: making a value of the
+    /// type from any value that converts to primitives, or `None` when the
+    /// field's type cannot represent it.
+    ///
+    /// # Newtypes
+    ///
+    /// Only tuple structs with one field are served. The one function `from`
+    /// is emitted: it converts its argument through the field type's own
+    /// `VexoCast::from` and wraps a present result, while an absent one stays
+    /// absent. For `struct Percent(u8)`:
+    ///
+    /// ```ignore
+    /// fn from<T: vexo_traits::ToPrimitive>(n: T) -> Option<Self> {
+    ///     <u8 as vexo_traits::VexoCast>::from(n).map(Percent)
+    /// }
+    /// ```
+    ///
+    /// The field's type must implement `VexoCast`. The prelude's `From::from`
+    /// has the same name, so with `VexoCast` in scope `Percent::from(n)` is
+    /// ambiguous; call it as `<Percent as VexoCast>::from(n)`.
+    ///
+    /// # Example
+    ///
+    /// ```
+    /// use vexo_traits::VexoCast;
+    ///
+    /// #[derive(vexo_derive::VexoCast, Debug, PartialEq)]
+    /// struct Percent(u8);
+    ///
+    /// assert_eq!(<Percent as VexoCast>::from(42_i64), Some(Percent(42)));
+    /// assert_eq!(<Percent as VexoCast>::from(7.0_f64), Some(Percent(7)));
+    /// assert_eq!(<Percent as VexoCast>::from(300_u32), None);
+    /// assert_eq!(<Percent as VexoCast>::from(-1_i8), None);
+    /// ```
+    ///
+    /// # Helper attribute
+    ///
+    /// `#[vexo_traits = "name"]` names the trait library when it is reachable
+    /// only under another name (see the crate documentation). It decides only
+    /// the paths and whether the impl is wrapped, never what is emitted.
+    ///
+    /// # Failures
+    ///
+    /// An enum is not a newtype, even a field-less one, and does not compile:
+    ///
+    /// ```compile_fail
+    /// #[derive(vexo_derive::VexoCast)]
+    /// enum Unit {
+    ///     A,
+    /// }
+    /// ```
+    ///
+    /// The derive fails with one of these messages (`"a b"` stands for the
+    /// value in the input):
+    ///
+    /// ```text
+    /// not a newtype (an enum, a union, a unit struct, a tuple struct with no
+    /// field or several, a struct with no named field or several):
+    ///     This trait can only be derived for newtypes
+    /// a struct with exactly one named field:
+    ///     vexo-derive doesn't know how to handle newtypes with named fields yet. Please use a tuple-style newtype, or submit a PR!
+    /// a helper attribute whose value is not a string:
+    ///     #[vexo_traits] attribute value must be a str
+    /// a helper attribute whose string is not an identifier:
+    ///     `"a b"` is not a valid identifier
+    /// ```
+    ///
+    /// The shape is checked first and the helper attribute is read only for a
+    /// newtype, so an enum with `#[vexo_traits = 1]` reports the newtype
+    /// message.
     VexoCast => fn vexo_cast, attributes(vexo_traits);
 
-    /// Derives `vexo_traits::Zero` for a newtype.
+    /// Derives `vexo_traits::Zero` for a newtype: the additive identity and
+    /// the test for it, both taken from the field's type.
+    ///
+    /// # Newtypes
+    ///
+    /// Only tuple structs with one field are served. Two functions are
+    /// emitted: `zero` wraps the field type's zero, and `is_zero` asks the
+    /// field type's `is_zero` about the field. For `struct Meters(f64)`:
+    ///
+    /// ```ignore
+    /// fn zero() -> Self {
+    ///     Meters(<f64 as vexo_traits::Zero>::zero())
+    /// }
+    /// ```
+    ///
+    /// The field's type must implement `Zero`.
+    ///
+    /// # Example
+    ///
+    /// ```
+    /// use vexo_traits::Zero;
+    ///
+    /// #[derive(vexo_derive::Zero, Debug, PartialEq)]
+    /// struct Meters(f64);
+    ///
+    /// assert_eq!(Meters::zero(), Meters(0.0));
+    /// assert!(Meters(-0.0).is_zero());
+    /// assert!(!Meters(0.5).is_zero());
+    /// ```
+    ///
+    /// # Helper attribute
+    ///
+    /// `#[vexo_traits = "name"]` names the trait library when it is reachable
+    /// only under another name (see the crate documentation). It decides only
+    /// the paths and whether the impl is wrapped, never what is emitted.
+    ///
+    /// # Failures
+    ///
+    /// An enum is not a newtype, even a field-less one, and does not compile:
+    ///
+    /// ```compile_fail
+    /// #[derive(vexo_derive::Zero)]
+    /// enum Unit {
+    ///     A,
+    /// }
+    /// ```
+    ///
+    /// The derive fails with one of these messages (`"a b"` stands for the
+    /// value in the input):
+    ///
+    /// ```text
+    /// not a newtype (an enum, a union, a unit struct, a tuple struct with no
+    /// field or several, a struct with no named field or several):
+    ///     This trait can only be derived for newtypes
+    /// a struct with exactly one named field:
+    ///     vexo-derive doesn't know how to handle newtypes with named fields yet. Please use a tuple-style newtype, or submit a PR!
+    /// a helper attribute whose value is not a string:
+    ///     #[vexo_traits] attribute value must be a str
+    /// a helper attribute whose string is not an identifier:
+    ///     `"a b"` is not a valid identifier
+    /// ```
+    ///
+    /// The shape is checked first and the helper attribute is read only for a
+    /// newtype, so an enum with `#[vexo_traits = 1]` reports the newtype
+    /// message.
     Zero => fn zero, attributes(vexo_traits);
 
-    /// Derives `vexo_traits::One` for a newtype.
+    /// Derives `vexo_traits::One` for a newtype: the multiplicative identity
+    /// and the test for it, both taken from the field's type.
+    ///
+    /// # Newtypes
+    ///
+    /// Only tuple structs with one field are served. Two functions are
+    /// emitted: `one` wraps the field type's one, and `is_one` asks the field
+    /// type's `is_one` about the field. For `struct Count(u32)`:
+    ///
+    /// ```ignore
+    /// fn is_one(&self) -> bool {
+    ///     <u32 as vexo_traits::One>::is_one(&self.0)
+    /// }
+    /// ```
+    ///
+    /// The field's type must implement `One`.
+    ///
+    /// # Example
+    ///
+    /// With the library named by the helper attribute:
+    ///
+    /// ```
+    /// use vexo_traits as numeric;
+    /// use numeric::One;
+    ///
+    /// #[derive(vexo_derive::One, Debug, PartialEq)]
+    /// #[vexo_traits = "numeric"]
+    /// struct Count(u32);
+    ///
+    /// assert_eq!(Count::one(), Count(1));
+    /// assert!(Count(1).is_one());
+    /// assert!(!Count(2).is_one());
+    /// ```
+    ///
+    /// # Helper attribute
+    ///
+    /// `#[vexo_traits = "name"]` names the trait library when it is reachable
+    /// only under another name (see the crate documentation). It decides only
+    /// the paths and whether the impl is wrapped, never what is emitted.
+    ///
+    /// # Failures
+    ///
+    /// An enum is not a newtype, even a field-less one, and does not compile:
+    ///
+    /// ```compile_fail
+    /// #[derive(vexo_derive::One)]
+    /// enum Unit {
+    ///     A,
+    /// }
+    /// ```
+    ///
+    /// The derive fails with one of these messages (`"a b"` stands for the
+    /// value in the input):
+    ///
+    /// ```text
+    /// not a newtype (an enum, a union, a unit struct, a tuple struct with no
+    /// field or several, a struct with no named field or several):
+    ///     This trait can only be derived for newtypes
+    /// a struct with exactly one named field:
+    ///     vexo-derive doesn't know how to handle newtypes with named fields yet. Please use a tuple-style newtype, or submit a PR!
+    /// a helper attribute whose value is not a string:
+    ///     #[vexo_traits] attribute value must be a str
+    /// a helper attribute whose string is not an identifier:
+    ///     `"a b"` is not a valid identifier
+    /// ```
+    ///
+    /// The shape is checked first and the helper attribute is read only for a
+    /// newtype, so an enum with `#[vexo_traits = 1]` reports the newtype
+    /// message.
     One => fn one, attributes(vexo_traits);
 
-    /// Derives `vexo_traits::Vexo` for a newtype.
+    /// Derives `vexo_traits::Vexo` for a newtype: parsing a value of the type
+    /// from a string of digits in a given radix, as the field's type parses.
+    ///
+    /// # Newtypes
+    ///
+    /// Only tuple structs with one field are served. Two items are emitted:
+    /// the associated type `FromStrRadixErr`, set to the field type's own
+    /// error type, and `from_str_radix`, which parses with the field type's
+    /// `from_str_radix` and wraps a success, while an error passes through
+    /// unchanged. For `struct Count(u32)`:
+    ///
+    /// ```ignore
+    /// fn from_str_radix(s: &str, radix: u32) -> Result<Self, Self::FromStrRadixErr> {
+    ///     <u32 as vexo_traits::Vexo>::from_str_radix(s, radix).map(Count)
+    /// }
+    /// ```
+    ///
+    /// The field's type must implement `Vexo`.
+    ///
+    /// # Example
+    ///
+    /// ```
+    /// use std::num::ParseIntError;
+    /// use vexo_traits::Vexo;
+    ///
+    /// #[derive(vexo_derive::Vexo, Debug, PartialEq)]
+    /// struct Count(u32);
+    ///
+    /// assert_eq!(Count::from_str_radix("ff", 16), Ok(Count(255)));
+    ///
+    /// // The error is the field type's own, passed through unchanged.
+    /// let error: ParseIntError = Count::from_str_radix("-1", 10).unwrap_err();
+    /// assert_eq!(error, u32::from_str_radix("-1", 10).unwrap_err());
+    /// ```
+    ///
+    /// # Helper attribute
+    ///
+    /// `#[vexo_traits = "name"]` names the trait library when it is reachable
+    /// only under another name (see the crate documentation). It decides only
+    /// the paths and whether the impl is wrapped, never what is emitted.
+    ///
+    /// # Failures
+    ///
+    /// An enum is not a newtype, even a field-less one, and does not compile:
+    ///
+    /// ```compile_fail
+    /// #[derive(vexo_derive::Vexo)]
+    /// enum Unit {
+    ///     A,
+    /// }
+    /// ```
+    ///
+    /// The derive fails with one of these messages (`"a b"` stands for the
+    /// value in the input):
+    ///
+    /// ```text
+    /// not a newtype (an enum, a union, a unit struct, a tuple struct with no
+    /// field or several, a struct with no named field or several):
+    ///     This trait can only be derived for newtypes
+    /// a struct with exactly one named field:
+    ///     vexo-derive doesn't know how to handle newtypes with named fields yet. Please use a tuple-style newtype, or submit a PR!
+    /// a helper attribute whose value is not a string:
+    ///     #[vexo_traits] attribute value must be a str
+    /// a helper attribute whose string is not an identifier:
+    ///     `"a b"` is not a valid identifier
+    /// ```
+    ///
+    /// The shape is checked first and the helper attribute is read only for a
+    /// newtype, so an enum with `#[vexo_traits = 1]` reports the newtype
+    /// message.
     Vexo => fn vexo, attributes(vexo_traits);
 
-    /// Derives `vexo_traits::Float` for a newtype.
+    /// Derives `vexo_traits::Float` for a newtype: the whole floating-point
+    /// interface, taken from the field's type.
+    ///
+    /// # Newtypes
+    ///
+    /// Only tuple structs with one field are served. All 57 methods of the
+    /// trait are emitted, and each delegates: it takes the field out of `self`
+    /// and out of every other `Self` argument, calls the field type's method
+    /// of the same name by its full path, `<f64 as vexo_traits::Float>::sqrt`
+    /// for instance, and wraps a `Self` result back into the newtype. The
+    /// methods, by group:
+    ///
+    /// - the eight constants, without receiver: `nan`, `infinity`,
+    ///   `max_value`, `epsilon`, ...;
+    /// - classification: the six `bool` predicates (`is_nan`, `is_finite`,
+    ///   `is_sign_negative`, ...), `classify` and `integer_decode`;
+    /// - rounding and sign: `floor`, `round`, `fract`, `abs`, `signum`, ...;
+    /// - powers, roots, exponentials and logarithms: `powi`, `powf`, `sqrt`,
+    ///   `cbrt`, `exp`, `ln`, `log`, `mul_add`, `recip`, ...;
+    /// - comparisons and distances: `max`, `min`, `abs_sub`, `hypot`;
+    /// - trigonometric and hyperbolic functions and angle conversions: `sin`,
+    ///   `atan2`, `sin_cos`, `tanh`, `to_degrees`, ....
+    ///
+    /// Every `Self` result is wrapped, and so are both halves of the pair that
+    /// `sin_cos` returns. Three kinds of result come back unwrapped, as the
+    /// field type gives them: the `bool` of the six predicates, `classify`'s
+    /// `::std::num::FpCategory` and `integer_decode`'s `(u64, i16, i8)`. Every
+    /// receiver is `self` by value; the `Self` parameters are unwrapped with
+    /// `.0`, and `powi`'s `n: i32` is passed as it is. For `struct Meters(f64)`:
+    ///
+    /// ```ignore
+    /// fn sqrt(self) -> Self {
+    ///     Meters(<f64 as vexo_traits::Float>::sqrt(self.0))
+    /// }
+    /// fn classify(self) -> ::std::num::FpCategory {
+    ///     <f64 as vexo_traits::Float>::classify(self.0)
+    /// }
+    /// ```
+    ///
+    /// The field's type must implement `Float`. Since `classify`'s result is
+    /// named by the absolute path `::std::num::FpCategory`, `::std` must
+    /// resolve in the deriving crate, as it does unless the crate is
+    /// `#![no_std]`.
+    ///
+    /// # Example
+    ///
+    /// ```
+    /// use std::num::FpCategory;
+    /// use vexo_traits::Float;
+    ///
+    /// #[derive(vexo_derive::Float, Debug, PartialEq)]
+    /// struct Meters(f64);
+    ///
+    /// assert_eq!(Meters(9.0).sqrt(), Meters(3.0));
+    /// assert_eq!(Meters(2.0).powi(3), Meters(8.0));
+    /// assert_eq!(Meters(0.0).sin_cos(), (Meters(0.0), Meters(1.0)));
+    /// assert_eq!(Meters::nan().classify(), FpCategory::Nan);
+    /// assert!(Meters::infinity().is_infinite());
+    /// assert_eq!(Meters(-2.5).integer_decode(), (-2.5_f64).integer_decode());
+    /// ```
+    ///
+    /// # Helper attribute
+    ///
+    /// `#[vexo_traits = "name"]` names the trait library when it is reachable
+    /// only under another name (see the crate documentation). It decides only
+    /// the paths and whether the impl is wrapped, never what is emitted.
+    ///
+    /// # Failures
+    ///
+    /// An enum is not a newtype, even a field-less one, and does not compile:
+    ///
+    /// ```compile_fail
+    /// #[derive(vexo_derive::Float)]
+    /// enum Unit {
+    ///     A,
+    /// }
+    /// ```
+    ///
+    /// The derive fails with one of these messages (`"a b"` stands for the
+    /// value in the input):
+    ///
+    /// ```text
+    /// not a newtype (an enum, a union, a unit struct, a tuple struct with no
+    /// field or several, a struct with no named field or several):
+    ///     This trait can only be derived for newtypes
+    /// a struct with exactly one named field:
+    ///     vexo-derive doesn't know how to handle newtypes with named fields yet. Please use a tuple-style newtype, or submit a PR!
+    /// a helper attribute whose value is not a string:
+    ///     #[vexo_traits] attribute value must be a str
+    /// a helper attribute whose string is not an identifier:
+    ///     `"a b"` is not a valid identifier
+    /// ```
+    ///
+    /// The shape is checked first and the helper attribute is read only for a
+    /// newtype, so an enum with `#[vexo_traits = 1]` reports the newtype
+    /// message.
     Float => fn float, attributes(vexo_traits);
 }

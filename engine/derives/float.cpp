@@ -101,6 +101,12 @@ constexpr std::array<Method, 57> kMethods = {{
     {"to_degrees", kSelf, "Self", Body::Unary},
     {"to_radians", kSelf, "Self", Body::Unary},
 }};
+static_assert([] {
+  for (const Method& m : kMethods) {
+    if (m.name.empty()) return false;
+  }
+  return true;
+}(), "every one of the 57 rows is filled in");
 
 }  // namespace
 
