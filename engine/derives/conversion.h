@@ -5,6 +5,7 @@
 #include <array>
 #include <string_view>
 
+#include "engine/frame/template.h"
 #include "engine/syntax/derive_item.h"
 #include "engine/syntax/token.h"
 
@@ -21,5 +22,16 @@ inline constexpr std::array<std::string_view, 14> kConversionPrimitives = {
 // Aborts when `variant` has a field list of either kind, empty or not.
 void require_unit_variant(std::string_view trait, const TokenSeq& input, const DeriveItem& item,
                           const Variant& variant);
+
+// The two forms of a conversion derive. The helper attribute is read first,
+// then the newtype rule; a body that is neither a newtype nor an enum aborts.
+struct ConversionForms {
+  std::string_view trait;  // also the trait-name text of the wrapper
+  TokenSeq (*newtype)(Piece type, Piece import, Piece inner);
+  TokenSeq (*enumeration)(std::string_view trait, const TokenSeq& input, const DeriveItem& item, Piece type,
+                          Piece import);
+};
+
+TokenSeq conversion_derive(const ConversionForms& forms, const TokenSeq& input);
 
 }  // namespace vexo

@@ -6,9 +6,7 @@
 #include <string_view>
 
 #include "engine/derives/derive_table.h"
-#include "engine/frame/prologue.h"
-#include "engine/frame/template.h"
-#include "engine/frame/vexo_traits.h"
+#include "engine/derives/newtype_derive.h"
 
 namespace vexo {
 
@@ -112,34 +110,27 @@ static_assert([] {
 
 // `float` is a keyword of C++, hence the underscore.
 TokenSeq float_(const TokenSeq& input) {
-  TokenSeq out;
-  std::optional<DeriveItem> item = parse_item(input, out);
-  if (!item) return out;
-
-  Piece inner = Piece::range_of(input, require_newtype(*item));
-  VexoTraits traits(input, *item);
-  Piece import = Piece::of(traits.crate_alias);
-  Piece type = Piece::token(input, item->name);
-
-  TokenSeq methods;
-  std::string tmpl;
-  for (const Method& m : kMethods) {
-    TokenSeq call;
-    emit(call, "<$inner as $import::Float>::$method",
-         {{"inner", inner}, {"import", import}, {"method", Piece::identifier(m.name)}});
-    // #[inline] fn $method $params -> $result { $body }
-    tmpl.assign("#[inline] fn $method ").append(m.params).append(" -> ").append(m.result);
-    tmpl.append(" { ").append(body_template(m.body)).append(" }");
-    emit(methods, tmpl,
-         {{"method", Piece::identifier(m.name)},
-          {"type", type},
-          {"call", Piece::of(call)},
-          {"arg", Piece::identifier(m.arg)}});
-  }
-  TokenSeq impl;
-  emit(impl, "impl $import::Float for $type { $methods }",
-       {{"import", import}, {"type", type}, {"methods", Piece::of(methods)}});
-  return traits.wrap("Float", input, item->name, std::move(impl));
+  return newtype_derive("Float", input, [](const NewtypeParts& p) {
+    TokenSeq methods;
+    std::string tmpl;
+    for (const Method& m : kMethods) {
+      TokenSeq call;
+      emit(call, "<$inner as $import::Float>::$method",
+           {{"inner", p.inner}, {"import", p.import}, {"method", Piece::identifier(m.name)}});
+      // #[inline] fn $method $params -> $result { $body }
+      tmpl.assign("#[inline] fn $method ").append(m.params).append(" -> ").append(m.result);
+      tmpl.append(" { ").append(body_template(m.body)).append(" }");
+      emit(methods, tmpl,
+           {{"method", Piece::identifier(m.name)},
+            {"type", p.type},
+            {"call", Piece::of(call)},
+            {"arg", Piece::identifier(m.arg)}});
+    }
+    TokenSeq impl;
+    emit(impl, "impl $import::Float for $type { $methods }",
+         {{"import", p.import}, {"type", p.type}, {"methods", Piece::of(methods)}});
+    return impl;
+  });
 }
 
 }  // namespace vexo

@@ -5,9 +5,6 @@
 
 #include "engine/derives/conversion.h"
 #include "engine/derives/derive_table.h"
-#include "engine/frame/prologue.h"
-#include "engine/frame/template.h"
-#include "engine/frame/vexo_traits.h"
 
 namespace vexo {
 
@@ -33,10 +30,11 @@ TokenSeq newtype_impl(Piece type, Piece import, Piece inner) {
   return impl;
 }
 
-TokenSeq enum_impl(const TokenSeq& input, const DeriveItem& item, Piece type, Piece import) {
+TokenSeq enum_impl(std::string_view trait, const TokenSeq& input, const DeriveItem& item, Piece type,
+                   Piece import) {
   TokenSeq arms;
   for (const Variant& variant : item.variants) {
-    require_unit_variant(kTrait, input, item, variant);
+    require_unit_variant(trait, input, item, variant);
     emit(arms, "$type::$variant => $type::$variant as i64,",
          {{"type", type}, {"variant", Piece::token(input, variant.name)}});
   }
@@ -63,22 +61,7 @@ TokenSeq enum_impl(const TokenSeq& input, const DeriveItem& item, Piece type, Pi
 }  // namespace
 
 TokenSeq to_primitive(const TokenSeq& input) {
-  TokenSeq out;
-  std::optional<DeriveItem> item = parse_item(input, out);
-  if (!item) return out;
-
-  VexoTraits traits(input, *item);
-  Piece type = Piece::token(input, item->name);
-  Piece import = Piece::of(traits.crate_alias);
-  TokenSeq impl;
-  if (std::optional<TokenRange> inner = newtype_inner(*item)) {
-    impl = newtype_impl(type, import, Piece::range_of(input, *inner));
-  } else if (item->kind == BodyKind::Enum) {
-    impl = enum_impl(input, *item, type, import);
-  } else {
-    neither_enum_nor_newtype(kTrait, input, *item);
-  }
-  return traits.wrap(kTrait, input, item->name, std::move(impl));
+  return conversion_derive({kTrait, &newtype_impl, &enum_impl}, input);
 }
 
 }  // namespace vexo

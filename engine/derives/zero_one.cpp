@@ -4,9 +4,7 @@
 #include <string_view>
 
 #include "engine/derives/derive_table.h"
-#include "engine/frame/prologue.h"
-#include "engine/frame/template.h"
-#include "engine/frame/vexo_traits.h"
+#include "engine/derives/newtype_derive.h"
 
 namespace vexo {
 
@@ -22,27 +20,23 @@ constexpr Identity kZero = {"Zero", "zero", "is_zero"};
 constexpr Identity kOne = {"One", "one", "is_one"};
 
 TokenSeq identity(const Identity& words, const TokenSeq& input) {
-  TokenSeq out;
-  std::optional<DeriveItem> item = parse_item(input, out);
-  if (!item) return out;
-
-  Piece inner = Piece::range_of(input, require_newtype(*item));
-  VexoTraits traits(input, *item);
-  TokenSeq impl;
-  emit(impl,
-       "impl $import::$trait for $type {"
-       "    #[inline]"
-       "    fn $constructor() -> Self { $type(<$inner as $import::$trait>::$constructor()) }"
-       "    #[inline]"
-       "    fn $predicate(&self) -> bool { <$inner as $import::$trait>::$predicate(&self.0) }"
-       "}",
-       {{"import", Piece::of(traits.crate_alias)},
-        {"trait", Piece::identifier(words.trait)},
-        {"constructor", Piece::identifier(words.constructor)},
-        {"predicate", Piece::identifier(words.predicate)},
-        {"type", Piece::token(input, item->name)},
-        {"inner", inner}});
-  return traits.wrap(words.trait, input, item->name, std::move(impl));
+  return newtype_derive(words.trait, input, [&](const NewtypeParts& p) {
+    TokenSeq impl;
+    emit(impl,
+         "impl $import::$trait for $type {"
+         "    #[inline]"
+         "    fn $constructor() -> Self { $type(<$inner as $import::$trait>::$constructor()) }"
+         "    #[inline]"
+         "    fn $predicate(&self) -> bool { <$inner as $import::$trait>::$predicate(&self.0) }"
+         "}",
+         {{"import", p.import},
+          {"trait", Piece::identifier(words.trait)},
+          {"constructor", Piece::identifier(words.constructor)},
+          {"predicate", Piece::identifier(words.predicate)},
+          {"type", p.type},
+          {"inner", p.inner}});
+    return impl;
+  });
 }
 
 }  // namespace

@@ -1,0 +1,35 @@
+// The frame of the derives that serve nothing but newtypes and name the
+// trait library: parse, the newtype rule, then the helper attribute, then the
+// generator's impl, wrapped. The newtype rule comes first, so a refused shape
+// is reported before any fault in the helper attribute.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "engine/frame/prologue.h"
+#include "engine/frame/template.h"
+#include "engine/frame/vexo_traits.h"
+
+namespace vexo {
+
+struct NewtypeParts {
+  Piece type;    // $type: the type's identifier as written
+  Piece import;  // $import: the crate alias
+  Piece inner;   // $inner: the field's type tokens
+};
+
+// `build` makes the impl from the parts.
+template <class Build>
+TokenSeq newtype_derive(std::string_view trait_name, const TokenSeq& input, Build build) {
+  TokenSeq out;
+  std::optional<DeriveItem> item = parse_item(input, out);
+  if (!item) return out;
+
+  Piece inner = Piece::range_of(input, require_newtype(*item));
+  VexoTraits traits(input, *item);
+  TokenSeq impl = build(NewtypeParts{Piece::token(input, item->name), Piece::of(traits.crate_alias), inner});
+  return traits.wrap(trait_name, input, item->name, std::move(impl));
+}
+
+}  // namespace vexo
