@@ -10,8 +10,11 @@
 // Failures are values: the first error is kept and every function returns
 // false up the call chain, so there are no exceptions on the parse path.
 // Recursion goes through a few entry points (types, expressions, patterns,
-// generic argument lists, items, use trees), each of which counts depth and
-// stops at kMaxParseDepth with an error instead of exhausting the stack.
+// generic parameter and argument lists, items, use trees), each of which
+// counts depth and stops at kMaxParseDepth with an error instead of
+// exhausting the stack. Invisible groups are read through (see Cursor); one
+// that holds a whole type or expression is also taken as one operand, as the
+// compiler takes a `$t:ty` or `$e:expr`.
 //
 // Tokens come one character per punctuation token; operators are recovered
 // from joint spacing as the compiler glues them (see Cursor::glued_length),
@@ -108,6 +111,8 @@ enum class PathStyle : uint8_t {
 };
 
 enum class ItemCtx : uint8_t { Block, Mod, Impl, Trait, Extern };
+
+constexpr uint32_t kNoToken = 0xFFFF'FFFF;
 
 // Memo bits per invisible group, for the attempt to read it as one fragment.
 constexpr uint8_t kTypeTried = 1, kTypeWhole = 2, kExprTried = 4, kExprWhole = 8;
@@ -340,17 +345,17 @@ class Parser {
 
   // ---- Attributes and visibility -------------------------------------------
 
+  // `#` and a bracket group. The group's contents are not read: any token
+  // trees are taken, since the helper attributes' shapes are judged where
+  // they are used and the compiler has checked all others.
   bool parse_outer_attrs(std::vector<Attribute>* out) {
     while (cur_.is_punct('#')) {
       if (cur_.is_punct('!', 1)) return fail_here("an inner attribute is not permitted in this context");
       uint32_t pound = cur_.index();
-      if (!cur_.is_group(Delimiter::Bracket, 1)) {
-        cur_.bump();
-        return expected("`[`");
-      }
-      uint32_t group = cur_.index(1);
-      cur_.bump(2);
-      if (out != nullptr) out->push_back(Attribute{pound, group});
+      cur_.bump();
+      if (!cur_.is_group(Delimiter::Bracket)) return expected("`[`");
+      if (out != nullptr) out->push_back(Attribute{pound, cur_.index()});
+      cur_.bump();
     }
     return true;
   }
@@ -496,8 +501,24 @@ class Parser {
       return true;
     }
     if (is_kw(Kw::Use) && cur_.is_punct('<', 1)) {
+      // `use<'a, T, Self>`: the captured parameters.
+      cur_.bump(2);
+      while (!cur_.is_punct('>')) {
+        if (cur_.is_lifetime()) {
+          bump_lifetime();
+        } else if (is_name() || is_kw(Kw::SelfType)) {
+          cur_.bump();
+        } else {
+          return expected("lifetime or identifier");
+        }
+        if (cur_.is_punct(',')) {
+          cur_.bump();
+        } else if (!cur_.is_punct('>')) {
+          return expected("`,` or `>`");
+        }
+      }
       cur_.bump();
-      return parse_generic_args();
+      return true;
     }
     if (cur_.is_group(Delimiter::Parenthesis)) {
       return within([&] { return parse_trait_bound(); }, "`)`");
@@ -610,29 +631,31 @@ class Parser {
       cur_.bump(2);
       return parse_generic_args();
     }
-    if (style != PathStyle::Type) return true;
-    // `<`, and `<<` or `<-` split, open arguments; `<=` does not.
-    if (cur_.is_single('<') || cur_.is_op("<<") || cur_.is_op("<-")) return parse_generic_args();
-    if (cur_.is_group(Delimiter::Parenthesis)) {
-      // `Fn(A, B) -> C`; `(..)` is return type notation.
-      bool ok = within(
-          [&] {
-            return comma_list(
-                [&] {
-                  if (!cur_.is_op("..")) return parse_type(true);
-                  cur_.bump(2);
-                  return true;
-                },
-                "`,` or `)`");
-          },
-          "`)`");
-      if (!ok) return false;
-      if (cur_.is_op("->")) {
-        cur_.bump(2);
-        return parse_type(false);
-      }
+    // In types `<`, and `<<` or `<-` split, open arguments; `<=` does not.
+    if (style == PathStyle::Type && (cur_.is_single('<') || cur_.is_op("<<") || cur_.is_op("<-"))) {
+      return parse_generic_args();
     }
-    return true;
+    if (cur_.is_op("::") && cur_.is_group(Delimiter::Parenthesis, 2)) {
+      cur_.bump(2);  // `Fn::(A)`, the old spelling
+    } else if (style != PathStyle::Type || !cur_.is_group(Delimiter::Parenthesis)) {
+      return true;
+    }
+    // `Fn(A, B) -> C`; `(..)` is return type notation.
+    bool ok = within(
+        [&] {
+          return comma_list(
+              [&] {
+                if (!cur_.is_op("..")) return parse_type(true);
+                cur_.bump(2);
+                return true;
+              },
+              "`,` or `)`");
+        },
+        "`)`");
+    if (!ok) return false;
+    if (!cur_.is_op("->")) return true;
+    cur_.bump(2);
+    return parse_type(false);
   }
 
   // `<...>` of arguments: lifetimes, types, const arguments, and associated
@@ -669,17 +692,17 @@ class Parser {
   }
 
   bool parse_generic_arg() {
-    if (cur_.is_lifetime()) {
+    if (cur_.is_lifetime() && !cur_.is_punct('+', 2)) {
       bump_lifetime();
       return true;
     }
     if (starts_const_arg()) return parse_const_arg();
-    if (is_name() && (cur_.is_single('=', 1) || cur_.is_single(':', 1))) {
+    if (is_path_segment() && (cur_.is_single('=', 1) || cur_.is_single(':', 1))) {
       cur_.bump();
       return parse_constraint_rest();
     }
-    if (is_name() && (cur_.is_punct('<', 1) || cur_.is_group(Delimiter::Parenthesis, 1)) &&
-        !(is_kw(Kw::Dyn) && dyn_is_keyword())) {
+    if (is_path_segment() && (cur_.is_punct('<', 1) || cur_.is_group(Delimiter::Parenthesis, 1)) &&
+        !(is_kw(Kw::Dyn) && dyn_is_keyword()) && !seq_[cur_.pos()].is_group(Delimiter::None)) {
       // `Item<'a> = T` or `method(..): Send`, or else the first segment of a type.
       cur_.bump();
       if (!parse_segment_args(PathStyle::Type)) return false;
@@ -768,16 +791,20 @@ class Parser {
         if (!parse_trait_bound_after_binder()) return false;
         return finish_bounds(allow_plus);
       case Kw::Impl:
+        // Bounds may be missing here; the compiler asks for one later.
         cur_.bump();
-        return parse_bounds_nonempty(allow_plus);
+        return parse_bounds(allow_plus);
       case Kw::Dyn:
         if (dyn_is_keyword()) {
           cur_.bump();
-          return parse_bounds_nonempty(allow_plus);
+          return parse_bounds(allow_plus);
         }
         break;
       case Kw::Const:
         return parse_bounds_nonempty(allow_plus);
+      case Kw::Use:
+        if (cur_.is_punct('<', 1)) return parse_bounds_nonempty(allow_plus);
+        break;
       case Kw::Async:
         // `async Fn()` as a bare trait object; otherwise a 2015 identifier.
         if (is_path_segment(1)) return parse_bounds_nonempty(allow_plus);
@@ -859,16 +886,18 @@ class Parser {
         if (is_kw(Kw::Mut)) cur_.bump();
         return parse_type(false);
       case '<':
+        // A qualified path is no trait, so no bounds follow it.
         if (glued != 1 && !cur_.is_op("<<")) break;
-        if (!parse_path(PathStyle::Type)) return false;
-        return finish_path_type(allow_plus);
+        return parse_path(PathStyle::Type);
       case ':':
         if (!cur_.is_op("::")) break;
         if (!parse_path(PathStyle::Type)) return false;
         return finish_path_type(allow_plus);
+      case '\'':
+        if (!cur_.is_punct('+', 2)) return fail_here("lifetimes must be followed by `+` to form a trait object type");
+        return parse_bounds_nonempty(allow_plus);
       case '?':
       case '~':
-      case '\'':
         return parse_bounds_nonempty(allow_plus);
       default:
         break;
@@ -1018,7 +1047,7 @@ class Parser {
       case Kw::None: case Kw::True: case Kw::False: case Kw::If: case Kw::Match: case Kw::Loop:
       case Kw::While: case Kw::For: case Kw::Unsafe: case Kw::Const: case Kw::Move: case Kw::Static:
       case Kw::Return: case Kw::Break: case Kw::Continue: case Kw::Yield: case Kw::Become: case Kw::Do:
-      case Kw::Let: case Kw::Underscore: case Kw::SelfValue: case Kw::SelfType: case Kw::Super:
+      case Kw::Let: case Kw::Box: case Kw::SelfValue: case Kw::SelfType: case Kw::Super:
       case Kw::Crate: case Kw::DollarCrate:
         return true;
       default:
@@ -1037,24 +1066,18 @@ class Parser {
   bool parse_assoc(int min_prec, uint8_t r, bool* block_like) {
     Deeper d(*this);
     if (!d.ok()) return false;
-    int ceiling = 1000;  // operators this tight or tighter no longer continue
-    bool lhs_block = false;
-    if (cur_.is_op("..") || cur_.is_op("..=")) {
-      const bool inclusive = cur_.is_op("..=");
-      cur_.bump(inclusive ? 3 : 2);
-      if (can_begin_range_end(r)) {
-        if (!parse_assoc(kPrecRange + 1, r & ~kStmt, nullptr)) return false;
-      } else if (inclusive) {
-        return fail_here("inclusive range with no end");
-      }
-      ceiling = kPrecRange;
-    } else if (!parse_prefix(r, lhs_block)) {
-      return false;
-    }
-    if ((r & kStmt) != 0 && lhs_block) {
+    int ceiling = 1000;  // operators this tight or tighter no longer continue; none after a range
+    Operand lhs;
+    const uint32_t lhs_index = cur_.index();
+    if (!parse_prefix(r, lhs)) return false;
+    if (lhs.range) ceiling = 0;
+    if ((r & kStmt) != 0 && lhs.block_like) {
       if (block_like != nullptr) *block_like = true;
       return true;
     }
+    // A condition with `let` in it is a chain of `&&` and nothing else;
+    // only the operands of `&&` may be `let` expressions.
+    uint32_t first_let = lhs.let ? lhs_index : kNoToken;
     const uint8_t rr = r & ~kStmt;
     while (true) {
       BinOp op = peek_binop();
@@ -1064,7 +1087,17 @@ class Parser {
         return fail_here("unexpected token: `" + text + "`");
       }
       const uint32_t op_index = cur_.index();
+      if (first_let != kNoToken && op.prec != kPrecAnd) {
+        if (op.prec == kPrecOr) return fail_here("`||` operators are not supported in let chain conditions");
+        return fail(seq_[first_let].span, "expected expression, found `let` statement");
+      }
       cur_.bump(op.len);
+      if (op.prec == kPrecAnd) {
+        if (is_kw(Kw::Let) && (rr & kAllowLet) != 0 && first_let == kNoToken) first_let = cur_.index();
+        if (!parse_assoc(kPrecAnd + 1, rr, nullptr)) return false;
+        continue;
+      }
+      const uint8_t ro = rr & ~kAllowLet;
       switch (op.prec) {
         case kPrecCast:
           if (!parse_cast_type()) return false;
@@ -1072,22 +1105,22 @@ class Parser {
         case kPrecRange: {
           const bool inclusive = op.len == 3;
           if (can_begin_range_end(rr)) {
-            if (!parse_assoc(kPrecRange + 1, rr, nullptr)) return false;
+            if (!parse_assoc(kPrecRange + 1, ro, nullptr)) return false;
           } else if (inclusive) {
             return fail_here("inclusive range with no end");
           }
-          ceiling = kPrecRange;
+          ceiling = 0;
           break;
         }
         case kPrecCompare:
-          if (!parse_assoc(kPrecCompare + 1, rr, nullptr)) return false;
+          if (!parse_assoc(kPrecCompare + 1, ro, nullptr)) return false;
           if (peek_binop().prec == kPrecCompare) return fail(seq_[op_index].span, "comparison operators cannot be chained");
           break;
         case kPrecAssign:
-          if (!parse_assoc(kPrecAssign, rr, nullptr)) return false;
+          if (!parse_assoc(kPrecAssign, ro, nullptr)) return false;
           break;
         default:
-          if (!parse_assoc(op.prec + 1, rr, nullptr)) return false;
+          if (!parse_assoc(op.prec + 1, ro, nullptr)) return false;
           break;
       }
     }
@@ -1116,16 +1149,25 @@ class Parser {
     return parse_type(false);
   }
 
-  // Attributes and prefix operators, then an operand with its postfix forms.
-  bool parse_prefix(uint8_t r, bool& block_like) {
-    if (!parse_outer_attrs(nullptr)) return false;
-    if ((r & kStmt) == 0) {
-      bool whole;
-      if (!fragment(false, whole)) return false;
-      if (whole) return parse_postfix_rest(r, block_like);
-    }
+  // What the caller of parse_prefix needs to know about the operand.
+  struct Operand {
+    bool block_like = false;  // a block-like expression with no prefix operator
+    bool range = false;       // a prefix range `..x`
+    bool let = false;         // a `let` expression
+  };
+
+  // Attributes and prefix operators, then a prefix range `..x` or an operand
+  // with its postfix forms.
+  bool parse_prefix(uint8_t r, Operand& out) {
     bool prefixed = false;
+    bool block_like = false;
     while (true) {
+      if (!parse_outer_attrs(nullptr)) return false;
+      if ((r & kStmt) == 0 || prefixed) {
+        bool whole;
+        if (!fragment(false, whole)) return false;
+        if (whole) return parse_postfix_rest(r & ~kStmt, block_like);
+      }
       const Token* t = cur_.peek();
       if (t == nullptr || t->kind != TokenKind::Punct) break;
       const unsigned glued = cur_.glued_length();
@@ -1148,14 +1190,24 @@ class Parser {
       }
       prefixed = true;
     }
-    if (prefixed) r &= ~kStmt;
+    if (prefixed) r &= ~(kStmt | kAllowLet);
+    if (cur_.is_op("..") || cur_.is_op("..=")) {
+      const bool inclusive = cur_.is_op("..=");
+      cur_.bump(inclusive ? 3 : 2);
+      out.range = true;
+      if (can_begin_range_end(r)) return parse_assoc(kPrecRange + 1, r & ~(kStmt | kAllowLet), nullptr);
+      return !inclusive || fail_here("inclusive range with no end");
+    }
     if (is_kw(Kw::Let)) {
       if ((r & kAllowLet) == 0) return fail_here("expected expression, found `let` statement");
       cur_.bump();
+      out.let = true;
       if (!parse_pat(true) || !expect_punct('=', "`=`")) return false;
       return parse_assoc(kPrecCompare, r & kNoStruct, nullptr);
     }
-    return parse_postfix(r, block_like);
+    if (!parse_postfix(r, block_like)) return false;
+    out.block_like = block_like && !prefixed;
+    return true;
   }
 
   bool parse_postfix(uint8_t r, bool& block_like) {
@@ -1292,22 +1344,9 @@ class Parser {
         return parse_closure(r);
       case Kw::Async:
       case Kw::Gen:
-        if (is_async_block()) {
-          cur_.bump();
-          if (is_kw(Kw::Gen)) cur_.bump();
-          if (is_kw(Kw::Move)) cur_.bump();
-          return parse_block();
-        }
-        if (kw() == Kw::Async && (cur_.is_punct('|', 1) || is_kw(Kw::Move, 1))) {
-          cur_.bump();
-          return parse_closure(r);
-        }
-        break;
       case Kw::Try:
-        if (cur_.is_group(Delimiter::Brace, 1)) {
-          block_like = true;
-          cur_.bump();
-          return parse_block();
+        if (is_async_block() || (kw() == Kw::Async && (cur_.is_punct('|', 1) || is_kw(Kw::Move, 1)))) {
+          return parse_edition_expr(r, block_like);
         }
         break;
       case Kw::Return:
@@ -1348,6 +1387,40 @@ class Parser {
     }
     if (!is_path_segment()) return expected("expression");
     return parse_path_expr(r, block_like);
+  }
+
+  // An `async`, `gen` or `try` block or an async closure. Where these words
+  // are identifiers the same tokens may be a path expression instead
+  // (`async | 1`, `gen { a: 1 }`), which is tried when the keyword form
+  // fails; if both fail, the keyword form's error stands.
+  bool parse_edition_expr(uint8_t r, bool& block_like) {
+    const Cursor start = cur_;
+    bool keyword_block = false;
+    if (parse_edition_keyword_form(r, keyword_block)) {
+      block_like = keyword_block;
+      return true;
+    }
+    if (fatal_) return false;
+    ExpansionError first = std::move(error_);
+    cur_ = start;
+    failed_ = false;
+    error_ = ExpansionError{};
+    if (parse_path_expr(r, block_like)) return true;
+    if (!fatal_) error_ = std::move(first);
+    return false;
+  }
+
+  bool parse_edition_keyword_form(uint8_t r, bool& block_like) {
+    if (is_kw(Kw::Try)) {
+      block_like = true;
+      cur_.bump();
+      return parse_block_expected();
+    }
+    if (!is_async_block()) return parse_closure(r);
+    cur_.bump();
+    if (is_kw(Kw::Gen)) cur_.bump();
+    if (is_kw(Kw::Move)) cur_.bump();
+    return parse_block_expected();
   }
 
   bool is_async_block() const {
@@ -1496,18 +1569,26 @@ class Parser {
         [&] {
           if (!parse_inner_attrs()) return false;
           while (!cur_.at_end()) {
-            if (!parse_outer_attrs(nullptr) || !parse_pat(true)) return false;
+            if (!parse_outer_attrs(nullptr)) return false;
+            saw_never_ = false;
+            if (!parse_pat(true)) return false;
+            const bool never = saw_never_;
+            bool guard = false;
             if (is_kw(Kw::If)) {
               cur_.bump();
+              guard = true;
               if (!parse_expr(kAllowLet)) return false;
             }
-            // An arm may lack a body (`Err(!),`); the compiler refuses that later.
+            // An arm may lack a body: the last one, one with a guard, or one
+            // whose pattern has `!` in it (`Err(!),`).
             bool block_like = false;
             if (cur_.is_op("=>")) {
               cur_.bump(2);
               if (!parse_assoc(0, kStmt, &block_like)) return false;
             } else if (!cur_.at_end() && !cur_.is_punct(',')) {
               return expected("`=>`");
+            } else if (cur_.is_punct(',') && !guard && !never) {
+              return fail_here("unexpected `,` in pattern");
             }
             if (cur_.is_punct(',')) {
               cur_.bump();
@@ -1617,6 +1698,7 @@ class Parser {
         if (cur_.is_single('!')) {
           // A never pattern.
           cur_.bump();
+          saw_never_ = true;
           return true;
         }
         if (cur_.is_op("..=")) {
@@ -1855,18 +1937,27 @@ class Parser {
       default:
         break;
     }
-    // What remains begins with qualifiers: extern blocks, traits, impls, functions.
+    // What remains begins with qualifiers, each at most once and in this
+    // order: `const`, `async`, `gen`, `unsafe` or `safe`, `auto`, `extern`.
+    int last_rank = -1;
     while (true) {
-      Kw w = kw();
-      if (w == Kw::Unsafe || w == Kw::Safe || w == Kw::Const || w == Kw::Async || w == Kw::Auto ||
-          (w == Kw::Gen && is_fn_qualifier(0))) {
-        cur_.bump();
-      } else if (w == Kw::Extern) {
-        cur_.bump();
+      int rank = -1;
+      switch (kw()) {
+        case Kw::Const: rank = 0; break;
+        case Kw::Async: rank = 1; break;
+        case Kw::Gen: rank = is_fn_qualifier(0) ? 2 : -1; break;
+        case Kw::Unsafe: case Kw::Safe: rank = 3; break;
+        case Kw::Auto: rank = 4; break;
+        case Kw::Extern: rank = 5; break;
+        default: break;
+      }
+      if (rank < 0) break;
+      if (rank <= last_rank) return expected("`fn`");
+      last_rank = rank;
+      cur_.bump();
+      if (rank == 5) {
         if (is_str_literal()) cur_.bump();
         if (cur_.is_group(Delimiter::Brace)) return parse_item_list(ItemCtx::Extern);
-      } else {
-        break;
       }
     }
     switch (kw()) {
@@ -2160,7 +2251,8 @@ class Parser {
   std::vector<uint8_t> memo_;  // fragment attempts per invisible group, by index
   unsigned depth_ = 0;
   bool failed_ = false;
-  bool fatal_ = false;  // a depth error: no attempt may swallow it
+  bool fatal_ = false;      // a depth error: no attempt may swallow it
+  bool saw_never_ = false;  // a never pattern `!` was read since the last reset
   ExpansionError error_;
 };
 

@@ -146,13 +146,13 @@ TEST(Parser, AcceptsDefinitions) {
        .field_count = 2, .first_type = "u8"},
       // `pub (T)` in a tuple field is `pub` and a parenthesized type.
       {.source = "struct S(pub (crate::X));", .name = "S", .fields = FieldsKind::Unnamed, .field_count = 1,
-       .first_type = "( crate :: X )"},
+       .first_type = "( crate : : X )"},
       {.source = "struct S(pub(crate) (u8));", .name = "S", .fields = FieldsKind::Unnamed, .field_count = 1,
        .first_type = "( u8 )"},
       // Names that are keywords only in other editions or contexts.
       {.source = "struct union;", .name = "union"},
       {.source = "struct dyn(async::await);", .name = "dyn", .fields = FieldsKind::Unnamed, .field_count = 1,
-       .first_type = "async :: await"},
+       .first_type = "async : : await"},
       {.source = "struct try { gen: u8, default: u8, auto: u8, safe: u8, raw: u8, macro_rules: u8 }", .name = "try",
        .fields = FieldsKind::Named, .field_count = 6},
       {.source = "union U { a: u8, b: f32 }", .kind = BodyKind::Union, .name = "U", .fields = FieldsKind::Named,
@@ -184,6 +184,11 @@ TEST(Parser, AcceptsDefinitions) {
        .variants = "r#match r#A"},
       {.source = "pub enum E<'a, T: 'a + ?Sized> where T: Send { A(&'a T) }", .kind = BodyKind::Enum,
        .name = "E", .variants = "A"},
+      // Attributes of any token-tree shape: their contents are not read.
+      {.source = "#[unsafe(no_mangle)] #[a::b(c)] #[d = 1 + 2] #[e {}] #[f []] #[g = -1] #[crate::h] #[::i] "
+                 "#[r#for] #[doc = concat!(\"a\")] #[unsafe(j = 1)] #[k(any tokens => here)] struct S;",
+       .name = "S"},
+      {.source = "#[] #[a b] #[for] #[vexo_traits = \"a\" \"b\"] #[= ;] #[a(b)(c)] struct S;", .name = "S"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
@@ -199,7 +204,9 @@ TEST(Parser, AcceptsDefinitions) {
     if (c.kind != BodyKind::Enum) {
       EXPECT_EQ(item.fields.kind, c.fields);
       EXPECT_EQ(item.fields.group.has_value(), c.fields != FieldsKind::Unit);
-      if (c.field_count > 0) EXPECT_EQ(item.fields.fields.size(), c.field_count);
+      if (c.field_count > 0) {
+        EXPECT_EQ(item.fields.fields.size(), c.field_count);
+      }
       if (c.first_type != nullptr && !item.fields.fields.empty()) {
         EXPECT_EQ(p.text(item.fields.fields[0].ty), c.first_type);
       }
@@ -284,7 +291,7 @@ TEST(Parser, GenericsAndWhereClauses) {
       {"struct S<T> where T: Copy, T: Clone,;", "< T >", "where T : Copy , T : Clone ,"},
       {"struct S<T>(T) where for<'a> &'a T: Tr<'a>, [T; 2]: Copy, (): Copy, 'a: 'b + 'c, 'd:, <T as X>::Y: Z;",
        "< T >", "where for < ' a > & ' a T : Tr < ' a > , [ T ; 2 ] : Copy , ( ) : Copy , ' a : ' b + ' c , ' d : , < T "
-                "as X > :: Y : Z"},
+                "as X > : : Y : Z"},
       {"enum E<T> where T: Iterator<Item = u8, Item: Copy, Item<'a> = u8, method(..): Send> {}", "< T >",
        "where T : Iterator < Item = u8 , Item : Copy , Item < ' a > = u8 , method ( . . ) : Send >"},
       {"struct S<T> where T + Send: Copy, #[cfg(x)] T: Clone;", "< T >", "where T + Send : Copy , # [ cfg ( x ) ] T : Clone"},
@@ -323,6 +330,11 @@ TEST(Parser, AcceptsEveryTypeForm) {
       "dyn ~const Tr", "dyn !Tr", "dyn async Fn()", "dyn Fn(u8,) -> u8",
       "Trait + Send", "?Sized", "'a + Trait", "for<'a> Trait<'a>", "(Trait) + Send",
       "m!(x)", "m![y]", "m!{z}", "a::m!(x)", "unsafe<'a> &'a u8", "r#dyn", "dyn::X", "dyn<u8>",
+      "Box<'a + Tr>", "Fn::(u8) -> u8", "use<'a> + Trait", "dyn 'a",
+      // Bounds may be missing at parse time; the compiler asks for one later.
+      "impl", "Box<impl>", "Box<dyn>",
+      // Path keywords as constraint names parse too.
+      "Padding<crate: u8, Self: u8>",
   };
   for (const char* type : types) {
     const std::string source = std::string("struct S(") + type + ");";
@@ -395,6 +407,11 @@ TEST(Parser, AcceptsEveryExpressionForm) {
       "return", "return 1", "break", "continue", "yield 1", "become f()", "do yeet 1", "do yeet",
       "S { a: 1, ..Default::default() }", "S { .. }", "S { 0: 1 }", "S { a }", "S { a, b: 2, }", "S {}",
       "builtin # offset_of(S, a)", "format_args!(\"{}\", 1)", "r#match", "x.r#type",
+      "! #[a] 1", "-..", "f(- ..)", "x = a..b", "..a || b", "a..b || c", "Default::()",
+      "if let x = a && let y = b {}", "if let x = a as u8 {}", "if let x = |y| y {}", "match x { Err(!), _ => 1 }",
+      "match x { a if b, }", "match x { Err() }", "if #[a] let x = c {}",
+      // Where `async`, `gen` and `try` are identifiers.
+      "async | 1", "async { a: 1 }", "gen { a: 1 }", "try { a: 1 }",
   };
   for (const char* expr : exprs) {
     const std::string source = std::string("enum E { A = ") + expr + " }";
@@ -427,14 +444,14 @@ TEST(Parser, RefusesInvalidDefinitions) {
       {.source = "union U;", .error = "1:8 expected `where` or `{`"},
       {.source = "enum E;", .error = "1:7 expected `where` or `{`"},
       {.source = "#[a] #![b] struct S;", .error = "1:6 an inner attribute is not permitted in this context"},
-      {.source = "# struct S;", .error = "1:3 expected `[`"},
+      {.source = "# struct S;", .error = "1:3 expected `[`, found keyword `struct`"},
       {.source = "pub(foo) struct S;", .error = "1:5 incorrect visibility restriction"},
       {.source = "struct S { pub(foo) a: u8 }", .error = "1:16 incorrect visibility restriction"},
       {.source = "struct S(u8,,);", .error = "1:13 expected type"},
       {.source = "struct S(,);", .error = "1:10 expected type"},
       {.source = "struct S(unsafe u8);", .error = "1:10 expected type, found keyword `unsafe`"},
       {.source = "struct S { a u8 }", .error = "1:14 expected `:`"},
-      {.source = "struct S { a: u8 b: u8 }", .error = "1:19 expected `,` or `}`"},
+      {.source = "struct S { a: u8 b: u8 }", .error = "1:18 expected `,` or `}`"},
       {.source = "struct S {\n    a: u8,\n    b u8,\n}", .error = "3:7 expected `:`"},
       {.source = "struct S { a }", .error = "1:10 unexpected end of input, expected `:`"},
       {.source = "struct S { unsafe unsafe: u8 }", .error = "1:19 expected identifier, found keyword `unsafe`"},
@@ -471,9 +488,9 @@ TEST(Parser, RefusesInvalidDefinitions) {
       {.source = "enum E { A = x: u8 }", .error = "1:15 expected `,` or `}`"},
       {.source = "enum E { A = |x: u8| -> u8 x }", .error = "1:28 expected `{`"},
       {.source = "enum E { A = S { 0 } }", .error = "1:16 unexpected end of input, expected `:`"},
-      {.source = "enum E { A = { let x = 1 2 } }", .error = "1:25 expected `;`"},
+      {.source = "enum E { A = { let x = 1 2 } }", .error = "1:26 expected `;`"},
       {.source = "enum E { A = { x y } }", .error = "1:18 expected `;` or `}`"},
-      {.source = "enum E { A = { {1} as u8 } }", .error = "1:20 expected `;` or `}`, found keyword `as`"},
+      {.source = "enum E { A = { {1} as u8 } }", .error = "1:20 expected expression, found keyword `as`"},
       {.source = "enum E { A = { match x { _ => 1 } + 1 } }", .error = "1:35 leading `+` is not supported"},
       {.source = "enum E { A = { match x { _ => 1 _ => 2 } } }", .error = "1:33 expected `,` or `}`, found keyword `_`"},
       {.source = "enum E { A = { match x { _ x } } }", .error = "1:28 expected `=>`"},
@@ -486,6 +503,22 @@ TEST(Parser, RefusesInvalidDefinitions) {
       {.source = "enum E { A = { impl<T> for S {} 1 } }", .error = "1:24 expected type, found keyword `for`"},
       {.source = "enum E { A = { mod m { x } 1 } }", .error = "1:22 unexpected end of input, expected `!`"},
       {.source = "enum E { A = match 1 { const { 1 } => 2 } }", .error = "1:24 expected pattern, found keyword `const`"},
+      {.source = "enum E { A = match x { Err(), } }", .error = "1:29 unexpected `,` in pattern"},
+      {.source = "enum E { A = a..b = c }", .error = "1:19 expected `,` or `}`"},
+      {.source = "enum E { A = ..5 = 3 }", .error = "1:18 expected `,` or `}`"},
+      {.source = "enum E { A = { loop { break _ } } }", .error = "1:29 expected `;` or `}`, found keyword `_`"},
+      {.source = "enum E { A = { -{} 1 } }", .error = "1:20 expected `;` or `}`"},
+      {.source = "enum E { A = { if let x = 0..5 {} 1 } }", .error = "1:19 expected expression, found `let` statement"},
+      {.source = "enum E { A = { if let x = a || b {} 1 } }",
+       .error = "1:29 `||` operators are not supported in let chain conditions"},
+      {.source = "enum E { A = { if !let x = b {} 1 } }", .error = "1:20 expected expression, found `let` statement"},
+      {.source = "enum E { A = { if a == let x = b {} 1 } }",
+       .error = "1:24 expected expression, found `let` statement"},
+      {.source = "enum E { A = { const const fn f() {} 1 } }", .error = "1:22 expected `fn`, found keyword `const`"},
+      {.source = "enum E { A = { unsafe const fn f() {} 1 } }", .error = "1:23 expected `{`, found keyword `const`"},
+      {.source = "struct S('a);", .error = "1:10 lifetimes must be followed by `+` to form a trait object type"},
+      {.source = "struct S(<T as Tr>::X + Send);", .error = "1:10 expected a path on the left-hand side of `+`"},
+      {.source = "struct S(impl use<impl> + Trait);", .error = "1:19 expected lifetime or identifier, found keyword `impl`"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
@@ -544,9 +577,9 @@ TEST(Parser, ParsesASubRange) {
 
 // ---- Invisible groups ------------------------------------------------------------
 
-// Builds a token sequence from `source` in which each identifier named in
+// Builds a token sequence from `source` in which each `$name` listed in
 // `fragments` is replaced by an invisible group holding that fragment's
-// tokens (themselves built the same way), as a macro's `$x` is.
+// tokens (themselves built the same way), as a macro substitutes `$name`.
 TokenSeq build(const std::string& source, const std::map<std::string, std::string>& fragments) {
   LexResult r = lex(source);
   EXPECT_TRUE(r.ok) << source << ": " << r.error;
@@ -563,11 +596,15 @@ TokenSeq build(const std::string& source, const std::map<std::string, std::strin
       open.emplace_back(t.group_end(), out.open_group(t.delimiter(), t.span));
       continue;
     }
-    auto f = t.is_ident() ? fragments.find(std::string(in.text_of(t))) : fragments.end();
+    auto f = fragments.end();
+    if (t.is_punct('$') && i + 1 < in.size() && in[i + 1].is_ident()) {
+      f = fragments.find("$" + std::string(in.text_of(i + 1)));
+    }
     if (f == fragments.end()) {
       out.append(in, TokenRange{i, i + 1});
       continue;
     }
+    ++i;  // the name after `$`
     const uint32_t g = out.open_group(Delimiter::None, t.span);
     std::map<std::string, std::string> rest = fragments;
     rest.erase(f->first);
