@@ -7,6 +7,23 @@
 #include "engine/frame/abort.h"
 
 namespace vexo {
+namespace {
+
+constexpr const char* kInternalError = "vexo_derive internal error";
+
+// Sets a failure without throwing. Inside a catch block the memory that ran
+// out may still be missing, so the text is copied under its own guard and
+// stays empty when even that fails.
+void set_failure(Expansion& result, Expansion::Status status, const char* text) noexcept {
+  result.status = status;
+  try {
+    result.message = text;
+  } catch (...) {
+    result.message.clear();
+  }
+}
+
+}  // namespace
 
 Expansion expand(std::string_view derive, const TokenSeq& input) noexcept {
   Expansion result;
@@ -23,14 +40,16 @@ Expansion expand(std::string_view derive, const TokenSeq& input) noexcept {
     result.status = Expansion::Status::Abort;
     result.message = std::move(abort.message);
   } catch (const std::bad_alloc&) {
-    result.status = Expansion::Status::Internal;
-    result.message = "vexo_derive ran out of memory";
+    set_failure(result, Expansion::Status::Internal, kOutOfMemory);
   } catch (const std::exception& e) {
-    result.status = Expansion::Status::Internal;
-    result.message = std::string("vexo_derive internal error: ") + e.what();
+    set_failure(result, Expansion::Status::Internal, kInternalError);
+    try {
+      // Appending has no effect when it throws.
+      result.message.append(": ").append(e.what());
+    } catch (...) {
+    }
   } catch (...) {
-    result.status = Expansion::Status::Internal;
-    result.message = "vexo_derive internal error";
+    set_failure(result, Expansion::Status::Internal, kInternalError);
   }
   // Whatever the generator built is dropped; only the message goes back.
   result.tokens = TokenSeq{};

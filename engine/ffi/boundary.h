@@ -13,8 +13,12 @@ struct Expansion {
   enum class Status { Ok, Abort, UnknownDerive, Internal };
   Status status = Status::Ok;
   TokenSeq tokens;      // Ok: the output
-  std::string message;  // otherwise: the abort's text, or what failed
+  // Otherwise: the abort's text, or what failed. Empty only for Internal when
+  // memory ran out while the text itself was being made.
+  std::string message;
 };
+
+inline constexpr const char* kOutOfMemory = "vexo_derive ran out of memory";
 
 Expansion expand(std::string_view derive, const TokenSeq& input) noexcept;
 

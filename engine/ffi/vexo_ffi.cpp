@@ -96,6 +96,11 @@ bool host_identifier(std::string_view text) {
   return true;
 }
 
+// Names that `r#` cannot make raw: the path segment keywords, `_` and `$crate`.
+bool can_be_raw(std::string_view name) {
+  return name != "_" && name != "crate" && name != "self" && name != "super" && name != "Self" && name != "$crate";
+}
+
 std::string record_fault(size_t index, std::string_view fault) {
   std::string message = "vexo_derive: malformed token buffer: record ";
   message += std::to_string(index);
@@ -157,6 +162,14 @@ std::optional<std::string> decode_input(const vexo_token* records, size_t count,
         if (t.sub > 1) return record_fault(i, "identifier with raw flag " + std::to_string(t.sub));
         if (token_text.empty()) return record_fault(i, "empty identifier");
         if (!valid_utf8(token_text)) return record_fault(i, "identifier text is not valid UTF-8");
+        // The host makes no other identifiers; one that slipped through would
+        // reach the output, where the host refuses it as the engine's fault.
+        if (!host_identifier(token_text)) {
+          return record_fault(i, "`" + std::string(token_text) + "` is not an identifier");
+        }
+        if (t.sub == 1 && !can_be_raw(token_text)) {
+          return record_fault(i, "`" + std::string(token_text) + "` cannot be a raw identifier");
+        }
         break;
       case TokenKind::Punct:
         if (t.a > 0x7F || kPunctChars.find(static_cast<char>(t.a)) == std::string_view::npos) {
@@ -288,6 +301,7 @@ vexo_output* expand_checked(std::string_view derive, const vexo_token* tokens, s
     case vexo::Expansion::Status::UnknownDerive:
       return make_message(VEXO_INVALID_INPUT, expansion.message);
     case vexo::Expansion::Status::Internal:
+      if (expansion.message.empty()) return fallback(vexo::kOutOfMemory);
       return make_message(VEXO_INTERNAL, expansion.message);
   }
   return make_message(VEXO_INTERNAL, "vexo_derive internal error: unknown expansion status");
@@ -303,9 +317,9 @@ extern "C" vexo_output* vexo_expand(const char* derive, size_t derive_len, const
             ? make_message(VEXO_INVALID_INPUT, "vexo_derive: no derive name")
             : expand_checked(derive_len > 0 ? std::string_view(derive, derive_len) : std::string_view(),
                              tokens, token_count, text, text_len);
-    return out != nullptr ? out : fallback("vexo_derive ran out of memory");
+    return out != nullptr ? out : fallback(vexo::kOutOfMemory);
   } catch (const std::bad_alloc&) {
-    return fallback("vexo_derive ran out of memory");
+    return fallback(vexo::kOutOfMemory);
   } catch (...) {
     return fallback("vexo_derive internal error");
   }

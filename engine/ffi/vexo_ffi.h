@@ -17,8 +17,9 @@
  *
  * Span handles are opaque to the engine: the adapter numbers the spans of one
  * call, and the engine copies them to output tokens taken from the input.
- * Tokens the engine makes carry VEXO_CALL_SITE. An identifier's text never
- * includes `r#`; a literal's text is its source text, suffix included.
+ * Tokens the engine makes carry VEXO_CALL_SITE. An identifier's text is a
+ * name the host accepts (XID rules, or `$crate`) and never includes `r#`; a
+ * literal's text is its source text, suffix included.
  *
  * Worked example: `A(r#x, 'c')` with spans 0..4 and text "Ax'c'":
  *

@@ -498,7 +498,18 @@ class SourcePrinter {
   }
 
   void print_literal(const Token& t) {
-    const std::string_view text = seq_.text_of(t);
+    std::string_view text = seq_.text_of(t);
+    // The lexer reads CR LF as LF, once, so a CR LF in a literal's text (a
+    // string continued over lines whose source had CR CR LF) is printed with
+    // one CR more, to lex back as itself.
+    std::string with_cr;
+    if (text.find("\r\n") != std::string_view::npos) {
+      for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') with_cr += '\r';
+        with_cr += text[i];
+      }
+      text = with_cr;
+    }
     Piece p;
     p.kind = Kind::Literal;
     // A suffix (`1u8`) ends the number; a bare one may run on into `.`.

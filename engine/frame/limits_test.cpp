@@ -1,0 +1,387 @@
+// The engine at the edges of its input: nesting 100,000 levels deep in
+// groups, types, expressions and generics, a definition of a million tokens,
+// identifiers and strings of a megabyte, and bytes that are not source text
+// given to the command-line tool. Each ends in a clear error or a correct
+// result. The engine cases run through the C ABI on a thread with a 1 MiB
+// stack, an eighth of what the compiler gives a derive, so that a recursion
+// which grows with the input would overflow here first.
+//
+// Time and memory per size are printed by limits_benchmark, not asserted.
+#include <gtest/gtest.h>
+#include <pthread.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/ffi/vexo_ffi.h"
+#include "engine/frame/prologue.h"
+#include "engine/syntax/lexer.h"
+#include "engine/syntax/literal.h"
+
+namespace {
+
+constexpr size_t kDeep = 100'000;
+constexpr size_t kMegabyte = size_t{1} << 20;
+constexpr size_t kStackBytes = size_t{1} << 20;
+
+std::string repeat(std::string_view piece, size_t n) {
+  std::string s;
+  s.reserve(piece.size() * n);
+  for (size_t i = 0; i < n; ++i) s += piece;
+  return s;
+}
+
+// `open` n times, `middle`, `close` n times.
+std::string nest(std::string_view open, std::string_view middle, std::string_view close, size_t n = kDeep) {
+  return repeat(open, n) + std::string(middle) + repeat(close, n);
+}
+
+// Runs `f` on a thread of its own with a stack of kStackBytes.
+void on_small_stack(const std::function<void()>& f) {
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstacksize(&attr, kStackBytes);
+  pthread_t thread;
+  auto* task = new std::function<void()>(f);
+  const int rc = pthread_create(
+      &thread, &attr,
+      [](void* p) -> void* {
+        std::unique_ptr<std::function<void()>> fn(static_cast<std::function<void()>*>(p));
+        (*fn)();
+        return nullptr;
+      },
+      task);
+  pthread_attr_destroy(&attr);
+  ASSERT_EQ(rc, 0);
+  pthread_join(thread, nullptr);
+}
+
+struct OutputFree {
+  void operator()(vexo_output* out) const { vexo_output_free(out); }
+};
+
+enum class Outcome { Expands, CompileError, Aborts, LexError };
+
+struct Result {
+  Outcome outcome = Outcome::LexError;
+  std::string message;  // the lex error, the abort, or the first compile error's text
+  std::vector<vexo_token> tokens;
+  std::string text;
+};
+
+Result expand(std::string_view derive, const std::string& source) {
+  Result r;
+  vexo::LexResult lexed = vexo::lex(source);
+  if (!lexed.ok) {
+    r.message = lexed.error;
+    return r;
+  }
+  const vexo::TokenSeq& in = lexed.tokens;
+  std::unique_ptr<vexo_output, OutputFree> out(vexo_expand(derive.data(), derive.size(),
+                                                           reinterpret_cast<const vexo_token*>(in.tokens.data()),
+                                                           in.tokens.size(), in.text.data(), in.text.size()));
+  if (out == nullptr) {
+    r.outcome = Outcome::Aborts;
+    r.message = "(no output)";
+    return r;
+  }
+  if (out->status != VEXO_OK) {
+    r.outcome = Outcome::Aborts;
+    r.message.assign(out->message, out->message_len);
+    if (out->status != VEXO_ABORT) r.message = "status " + std::to_string(out->status) + ": " + r.message;
+    return r;
+  }
+  r.tokens.assign(out->tokens, out->tokens + out->token_count);
+  r.text.assign(out->text, out->text_len);
+  const auto text_of = [&](size_t i) { return std::string_view(r.text).substr(r.tokens[i].a, r.tokens[i].b); };
+  r.outcome = Outcome::Expands;
+  if (!r.tokens.empty() && r.tokens[0].kind == 0 && text_of(0) == "compile_error") {
+    r.outcome = Outcome::CompileError;
+    // compile_error ! { "message" }
+    const std::string_view literal = text_of(3);
+    r.message = vexo::string_literal_value(vexo::LitKind::Str, literal).value_or(std::string(literal));
+  }
+  return r;
+}
+
+bool has_ident(const Result& r, std::string_view name) {
+  for (const vexo_token& t : r.tokens) {
+    if (t.kind == 0 && std::string_view(r.text).substr(t.a, t.b) == name) return true;
+  }
+  return false;
+}
+
+const char* outcome_name(Outcome o) {
+  switch (o) {
+    case Outcome::Expands:
+      return "expands";
+    case Outcome::CompileError:
+      return "compile error";
+    case Outcome::Aborts:
+      return "aborts";
+    case Outcome::LexError:
+      return "lex error";
+  }
+  return "?";
+}
+
+TEST(LimitsTest, DeepLongAndWideInputs) {
+  const std::string big_name = "N" + repeat("a", kMegabyte);
+  struct Case {
+    const char* name;
+    std::string_view derive;
+    std::function<std::string()> source;
+    Outcome outcome;
+    std::string message = {};  // part of the message, for every outcome but Expands
+    // For Expands: an identifier that the output must hold.
+    std::string output_has = {};
+  };
+  const Case cases[] = {
+      // Nesting, 100,000 levels.
+      {.name = "groups in an attribute",
+       .derive = "Zero",
+       .source = [] { return "#[attr" + nest("(", "x", ")") + "] struct Deep(u8);"; },
+       .outcome = Outcome::Expands,
+       .output_has = "Deep"},
+      {.name = "groups in a type",
+       .derive = "Zero",
+       .source = [] { return "struct Deep" + nest("(", "u8", ")") + ";"; },
+       .outcome = Outcome::CompileError,
+       .message = "nesting is too deep"},
+      {.name = "groups in a discriminant",
+       .derive = "FromPrimitive",
+       .source = [] { return "enum Deep { A = " + nest("(", "1", ")") + " }"; },
+       .outcome = Outcome::CompileError,
+       .message = "nesting is too deep"},
+      {.name = "blocks in a discriminant",
+       .derive = "FromPrimitive",
+       .source = [] { return "enum Deep { A = " + nest("{", "1", "}") + " }"; },
+       .outcome = Outcome::CompileError,
+       .message = "nesting is too deep"},
+      {.name = "arrays in a type",
+       .derive = "Zero",
+       .source = [] { return "struct Deep(" + nest("[", "u8", "; 1]") + ");"; },
+       .outcome = Outcome::CompileError,
+       .message = "nesting is too deep"},
+      {.name = "references in a type, no groups",
+       .derive = "Zero",
+       .source = [] { return "struct Deep(" + repeat("& ", kDeep) + "u8);"; },
+       .outcome = Outcome::CompileError,
+       .message = "nesting is too deep"},
+      {.name = "generic arguments",
+       .derive = "Zero",
+       .source = [] { return "struct Deep(" + nest("Vec<", "u8", ">") + ");"; },
+       .outcome = Outcome::CompileError,
+       .message = "nesting is too deep"},
+      {.name = "generic bounds",
+       .derive = "Zero",
+       .source = [] { return "struct Deep<T: " + nest("A<", "T", ">") + ">(T);"; },
+       .outcome = Outcome::CompileError,
+       .message = "nesting is too deep"},
+      // Prefix operators are read in a loop, so any number of them parses.
+      {.name = "unary operators, no groups",
+       .derive = "FromPrimitive",
+       .source = [] { return "enum Deep { A = " + repeat("- ", kDeep) + "1, B }"; },
+       .outcome = Outcome::Expands,
+       .output_has = "B"},
+      {.name = "closures in a discriminant",
+       .derive = "FromPrimitive",
+       .source = [] { return "enum Deep { A = " + repeat("|| ", kDeep) + "1 }"; },
+       .outcome = Outcome::CompileError,
+       .message = "nesting is too deep"},
+      {.name = "unclosed groups",
+       .derive = "Zero",
+       .source = [] { return "struct Deep" + repeat("(", kDeep); },
+       .outcome = Outcome::LexError,
+       .message = "unclosed delimiter: `(`"},
+      // A million tokens.
+      {.name = "a discriminant of a million tokens",
+       .derive = "FromPrimitive",
+       .source = [] { return "enum Long { A = 1" + repeat(" + 1", 500'000) + ", B }"; },
+       .outcome = Outcome::Expands,
+       .output_has = "B"},
+      {.name = "a field type of a million tokens",
+       .derive = "Zero",
+       .source = [] { return "struct Long((u8" + repeat(", u8", 500'000) + "));"; },
+       .outcome = Outcome::Expands,
+       .output_has = "Long"},
+      {.name = "100,000 generic parameters",
+       .derive = "Zero",
+       .source =
+           [] {
+             std::string s = "struct Wide<T0";
+             for (size_t i = 1; i < kDeep; ++i) s += ", T" + std::to_string(i);
+             return s + ">(u8);";
+           },
+       .outcome = Outcome::Expands,
+       .output_has = "Wide"},
+      {.name = "100,000 attributes and where-clause predicates",
+       .derive = "Zero",
+       .source = [] { return repeat("#[a] ", kDeep) + "struct Wide<T>(T) where" + repeat(" T: Copy,", kDeep) + ";"; },
+       .outcome = Outcome::Expands,
+       .output_has = "Wide"},
+      {.name = "an enum of 100,000 variants",
+       .derive = "ToPrimitive",
+       .source =
+           [] {
+             std::string s = "enum Wide { V0";
+             for (size_t i = 1; i < kDeep; ++i) s += ", V" + std::to_string(i);
+             return s + " }";
+           },
+       .outcome = Outcome::Expands,
+       .output_has = "V99999"},
+      {.name = "a tuple struct of 100,000 fields",
+       .derive = "Zero",
+       .source = [] { return "struct Wide(u8" + repeat(", u8", kDeep - 1) + ");"; },
+       .outcome = Outcome::Aborts,
+       .message = "This trait can only be derived for newtypes"},
+      // A megabyte in one token.
+      {.name = "a type name of a megabyte",
+       .derive = "Zero",
+       .source = [&] { return "struct " + big_name + "(u8);"; },
+       .outcome = Outcome::Expands,
+       .output_has = "_IMPL_VEXO_Zero_FOR_" + big_name},
+      {.name = "a variant name of a megabyte",
+       .derive = "FromPrimitive",
+       .source = [&] { return "enum E { A, " + big_name + " }"; },
+       .outcome = Outcome::Expands,
+       .output_has = big_name},
+      {.name = "a helper attribute value of a megabyte",
+       .derive = "One",
+       .source = [&] { return "#[vexo_traits = \"" + big_name + "\"] struct S(u8);"; },
+       .outcome = Outcome::Expands,
+       .output_has = big_name},
+      {.name = "a raw identifier of a megabyte in the type",
+       .derive = "VexoOps",
+       .source = [&] { return "struct S(r#" + big_name + ");"; },
+       .outcome = Outcome::Expands,
+       .output_has = big_name},
+      {.name = "a named field of a megabyte",
+       .derive = "Float",
+       .source = [&] { return "struct S { " + big_name + ": f64 }"; },
+       .outcome = Outcome::Aborts,
+       .message = vexo::kNamedNewtype},
+      {.name = "a doc comment of a megabyte",
+       .derive = "Zero",
+       .source = [] { return "/// " + repeat("\"\\", kMegabyte / 2) + "\nstruct Doc(u8);"; },
+       .outcome = Outcome::Expands,
+       .output_has = "Doc"},
+      {.name = "a string literal of a megabyte in a discriminant",
+       .derive = "ToPrimitive",
+       .source = [] { return "enum E { A = \"" + repeat("x", kMegabyte) + "\".len() as isize }"; },
+       .outcome = Outcome::Expands,
+       .output_has = "A"},
+      {.name = "an identifier of a megabyte left over",
+       .derive = "Zero",
+       .source = [&] { return "struct S(u8); " + big_name; },
+       .outcome = Outcome::CompileError,
+       .message = "unexpected token"},
+  };
+  for (const Case& c : cases) {
+    Result r;
+    on_small_stack([&] { r = expand(c.derive, c.source()); });
+    const std::string context = std::string(c.name) + " (" + std::string(c.derive) + ")";
+    EXPECT_EQ(outcome_name(r.outcome), std::string(outcome_name(c.outcome)))
+        << context << ": " << r.message.substr(0, 200);
+    if (!c.message.empty()) {
+      EXPECT_NE(r.message.find(c.message), std::string::npos) << context << ": " << r.message.substr(0, 200);
+    }
+    if (!c.output_has.empty()) EXPECT_TRUE(has_ident(r, c.output_has)) << context;
+  }
+}
+
+struct ToolOutcome {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string read_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+ToolOutcome run_tool(const std::string& derive, const std::string& input) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("vexo_limits_test_" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  std::ofstream(dir / "in.rs", std::ios::binary) << input;
+  const std::string command = "'" VEXO_EXPAND "' " + derive + " '" + (dir / "in.rs").string() + "' >'" +
+                              (dir / "out").string() + "' 2>'" + (dir / "err").string() + "'";
+  const int raw = std::system(command.c_str());
+  ToolOutcome r;
+  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  r.out = read_file(dir / "out");
+  r.err = read_file(dir / "err");
+  fs::remove_all(dir);
+  return r;
+}
+
+TEST(LimitsTest, BytesThatAreNotSourceTextGivenToTheTool) {
+  using namespace std::string_literals;
+  const std::string pad = repeat("// line\n", 50'000);  // the fault sits on line 50,001
+  struct Case {
+    const char* name;
+    std::string input;
+    int status;
+    std::string err_has = {};  // after the file name
+    std::string out_has = {};
+  };
+  const Case cases[] = {
+      {.name = "NUL byte inside a string literal",
+       .input = "enum E { A = \"a\0b\".len() as isize }"s,
+       .status = 2,
+       .err_has = ":1:16: error: input contains a NUL byte"},
+      {.name = "NUL byte after 50,000 lines",
+       .input = pad + "enum E {\0}"s,
+       .status = 2,
+       .err_has = ":50001:9: error: input contains a NUL byte"},
+      {.name = "overlong NUL", .input = "enum E { \xC0\x80 }", .status = 2, .err_has = ":1:10: error: input is not UTF-8"},
+      {.name = "surrogate", .input = "enum E { A\xED\xA0\x80 }", .status = 2, .err_has = ":1:11: error: input is not UTF-8"},
+      {.name = "above U+10FFFF", .input = "enum E { \xF4\x90\x80\x80 }", .status = 2, .err_has = ":1:10: error: input is not UTF-8"},
+      {.name = "lone continuation byte in a comment",
+       .input = pad + "// \x80\nenum E {}",
+       .status = 2,
+       .err_has = ":50001:4: error: input is not UTF-8"},
+      {.name = "truncated sequence at the end", .input = "enum E {} \xF0\x9F\x98", .status = 2, .err_has = ":1:11: error: input is not UTF-8"},
+      {.name = "Latin-1 in a string literal",
+       .input = "#[vexo_traits = \"caf\xE9\"] enum E {}",
+       .status = 2,
+       .err_has = ":1:21: error: input is not UTF-8"},
+      {.name = "UTF-16 with its byte-order mark",
+       .input = "\xFF\xFE" "e\0n\0u\0m\0"s,
+       .status = 2,
+       .err_has = ":1:1: error: input is not UTF-8"},
+      {.name = "non-ASCII text is fine",
+       .input = "/// Größe\nenum Größe { Klein, Groß }",
+       .status = 0,
+       .out_has = "Größe::Groß"},
+      {.name = "a deep input through the tool",
+       .input = "struct Deep" + nest("(", "u8", ")") + ";",
+       .status = 0,
+       .out_has = "compile_error! { \"nesting is too deep\" }"},
+  };
+  for (const Case& c : cases) {
+    const ToolOutcome r = run_tool("FromPrimitive", c.input);
+    EXPECT_EQ(r.status, c.status) << c.name << "\nstderr: " << r.err.substr(0, 300);
+    if (!c.err_has.empty()) EXPECT_NE(r.err.find(c.err_has), std::string::npos) << c.name << "\nstderr: " << r.err;
+    if (!c.out_has.empty()) {
+      EXPECT_NE(r.out.find(c.out_has), std::string::npos) << c.name << "\nstdout: " << r.out.substr(0, 300);
+    }
+    if (c.status != 0) EXPECT_EQ(r.out, "") << c.name;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,4 @@
+#[doc = "a\
+
+b"]
+struct Continued(u8);

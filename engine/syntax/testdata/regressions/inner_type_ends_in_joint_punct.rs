@@ -1,0 +1,6 @@
+#[vexo_traits = "nums"]
+pub struct Ratio(
+    std::num::Wrapping<
+        u32,
+    >,
+);
