@@ -1,23 +1,28 @@
 // vexo-expand: runs one derive on a type definition from a file or standard
 // input and prints what the compiler would get back, without a compiler.
 // The input goes through the same lexer and the same `expand` entry as a
-// real expansion; only the host's token conversion is left out.
+// real expansion; only the host's token conversion is left out. With
+// `--scan` it instead checks that the parser takes every struct, enum and
+// union definition in whole source files.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/derives/derive_table.h"
 #include "engine/ffi/boundary.h"
 #include "engine/syntax/lexer.h"
 #include "engine/syntax/printer.h"
+#include "engine/syntax/scan.h"
 
 namespace {
 
 enum ExitStatus { kExpanded = 0, kAborted = 1, kUsage = 2 };
 
 constexpr std::string_view kUsageLine = "usage: vexo-expand [--tokens] DERIVE [FILE]\n";
+constexpr std::string_view kScanUsageLine = "       vexo-expand --scan FILE...\n";
 
 std::string known_derives() {
   std::string names;
@@ -30,6 +35,7 @@ std::string known_derives() {
 
 void print_help() {
   std::string help(kUsageLine);
+  help += kScanUsageLine;
   help +=
       "\n"
       "Runs one derive of vexo_derive on a type definition read from FILE, or from\n"
@@ -46,6 +52,12 @@ void print_help() {
       "              groups with their contents indented, and where each token's span\n"
       "              comes from: `line:column` in the input for a token taken from it,\n"
       "              `call-site` for a token the derive made\n"
+      "  --scan      instead, check every struct, enum and union definition in each\n"
+      "              FILE: one line per definition, `FILE:LINE: accepted struct Name` or\n"
+      "              `FILE:LINE: refused enum Name: MESSAGE at LINE:COLUMN` with the\n"
+      "              parser's first error, then a summary. Definitions nested in\n"
+      "              modules, functions, impl and trait blocks and blocks count; macro\n"
+      "              definitions and the input of macro invocations are skipped\n"
       "  -h, --help  print this help\n"
       "\n"
       "A definition that does not parse still expands, to compile_error! invocations\n"
@@ -56,7 +68,9 @@ void print_help() {
       "  1  the derive refused the input; standard error gets `error: ` and its message\n"
       "  2  a usage error (unknown option, missing or unknown DERIVE, extra arguments),\n"
       "     a FILE that cannot be read, or input that is not UTF-8 text or does not lex\n"
-      "     (reported as FILE:line:column)\n";
+      "     (reported as FILE:line:column)\n"
+      "With --scan: 0 when every definition parses, 1 when some are refused, 2 when\n"
+      "a FILE cannot be read or does not lex (reported; the other files are scanned).\n";
   std::fputs(help.c_str(), stdout);
 }
 
@@ -142,9 +156,111 @@ bool write_all(const std::string& s) {
   return std::fwrite(s.data(), 1, s.size(), stdout) == s.size() && std::fflush(stdout) == 0;
 }
 
+enum ScanStatus { kAllAccepted = 0, kSomeRefused = 1, kUnreadable = 2 };
+
+// Reads `name` whole, or says on standard error why it cannot.
+bool read_source(const std::string& name, std::string& text) {
+  std::FILE* f = std::fopen(name.c_str(), "rb");
+  if (f == nullptr) {
+    std::fprintf(stderr, "error: cannot open %s: %s\n", name.c_str(), std::strerror(errno));
+    return false;
+  }
+  const bool ok = read_all(f, text);
+  const int read_errno = errno;
+  std::fclose(f);
+  if (!ok) std::fprintf(stderr, "error: cannot read %s: %s\n", name.c_str(), std::strerror(read_errno));
+  return ok;
+}
+
+// `--scan FILE...`: every definition of every file through the parser.
+int scan(const std::vector<std::string>& files) {
+  size_t found = 0, accepted = 0, unreadable = 0;
+  for (const std::string& name : files) {
+    std::string text;
+    if (!read_source(name, text)) {
+      ++unreadable;
+      continue;
+    }
+    if (const std::string bad = check_text(name, text); !bad.empty()) {
+      std::fprintf(stderr, "%s\n", bad.c_str());
+      ++unreadable;
+      continue;
+    }
+    const vexo::LexResult lexed = vexo::lex(text);
+    if (!lexed.ok) {
+      std::fprintf(stderr, "%s:%u:%u: error: %s\n", name.c_str(), lexed.error_at.line, lexed.error_at.column,
+                   lexed.error.c_str());
+      ++unreadable;
+      continue;
+    }
+    std::string out;
+    for (const vexo::ScannedDefinition& def : vexo::scan_definitions(lexed.tokens)) {
+      ++found;
+      const vexo::LineCol at = lexed.spans[lexed.tokens[def.keyword].span.id];
+      out += name + ":" + std::to_string(at.line) + ": " + (def.accepted ? "accepted " : "refused ") +
+             vexo::body_kind_name(def.kind) + " " + (def.name.empty() ? "(no name)" : def.name);
+      if (def.accepted) {
+        ++accepted;
+      } else if (!def.error.entries.empty()) {
+        const vexo::ErrorEntry& first = def.error.entries.front();
+        out += ": " + first.message;
+        if (!first.start.is_call_site()) {
+          const vexo::LineCol e = lexed.spans[first.start.id];
+          out += " at " + std::to_string(e.line) + ":" + std::to_string(e.column);
+        }
+      }
+      out += "\n";
+    }
+    if (!write_all(out)) {
+      std::fprintf(stderr, "error: cannot write the output: %s\n", std::strerror(errno));
+      return kUnreadable;
+    }
+  }
+  const size_t refused = found - accepted;
+  const std::string summary = std::to_string(files.size()) + " files: " + std::to_string(found) + " definitions, " +
+                              std::to_string(accepted) + " accepted, " + std::to_string(refused) + " refused, " +
+                              std::to_string(unreadable) + " files not read or not lexed\n";
+  if (!write_all(summary)) return kUnreadable;
+  if (unreadable > 0) return kUnreadable;
+  return refused > 0 ? kSomeRefused : kAllAccepted;
+}
+
+int scan_usage_error(const std::string& message) {
+  std::fprintf(stderr, "error: %s\nusage: vexo-expand --scan FILE...\n", message.c_str());
+  return kUsage;
+}
+
+// The arguments of `--scan`: options other than `--scan` itself are errors,
+// and everything after `--` is a file.
+int scan_main(int argc, char** argv) {
+  std::vector<std::string> files;
+  bool options_done = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (!options_done && arg == "--") {
+      options_done = true;
+    } else if (!options_done && arg == "--scan") {
+      continue;
+    } else if (!options_done && arg.size() > 1 && arg[0] == '-') {
+      if (arg == "--help" || arg == "-h") {
+        print_help();
+        return kAllAccepted;
+      }
+      return scan_usage_error("`" + std::string(arg) + "` does not go with --scan");
+    } else {
+      files.emplace_back(arg);
+    }
+  }
+  if (files.empty()) return scan_usage_error("--scan needs at least one FILE");
+  return scan(files);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  for (int i = 1; i < argc && std::string_view(argv[i]) != "--"; ++i) {
+    if (std::string_view(argv[i]) == "--scan") return scan_main(argc, argv);
+  }
   bool tokens = false;
   bool options_done = false;
   std::string_view derive;

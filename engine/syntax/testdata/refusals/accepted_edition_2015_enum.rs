@@ -1,0 +1,2 @@
+// accepted (edition 2015)
+enum Edition2015 { async, await, dyn, try, gen }

@@ -1,0 +1,2 @@
+// accepted
+union union { union: u8 }

@@ -1,0 +1,2 @@
+// accepted
+struct A where;
