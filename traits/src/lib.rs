@@ -5,6 +5,15 @@
 //! for `f32` and `f64`. Conversions are exact: a value that the target type
 //! cannot hold, or a float with a fractional part going to an integer, gives
 //! `None` rather than a wrapped, saturated or truncated result.
+//!
+//! ```
+//! use vexo_traits::{FromPrimitive, ToPrimitive};
+//!
+//! assert_eq!(u8::from_i64(255), Some(255));
+//! assert_eq!(u8::from_i64(256), None);
+//! assert_eq!(2.5f64.to_i32(), None);
+//! assert_eq!((-1i8).to_u64(), None);
+//! ```
 
 use core::fmt;
 use core::num::{FpCategory, ParseFloatError, ParseIntError};
