@@ -296,49 +296,48 @@ enum Tree<'a> {
 
 /// Checks every output record against what the host accepts, for a call
 /// whose span table has `span_count` entries.
+///
+/// This and `build` run once per output token, in the dev profile's
+/// unoptimized code too, so they are plain loops over bytes and records: at
+/// opt-level 0 each iterator adapter or closure is a call of its own.
 fn check<'a>(
     records: &[Record],
     text: &'a [u8],
     span_count: usize,
 ) -> Result<Vec<Tree<'a>>, String> {
+    // One check of the whole text instead of one per token; a token's text
+    // then only has to start and end on character boundaries.
+    let arena = std::str::from_utf8(text).ok();
     let mut trees = Vec::with_capacity(records.len());
     // Ends of the groups that enclose the current record, innermost last.
     let mut open_ends: Vec<usize> = Vec::new();
     for (i, r) in records.iter().enumerate() {
-        while open_ends.last() == Some(&i) {
+        while let Some(&end) = open_ends.last() {
+            if end != i {
+                break;
+            }
             open_ends.pop();
         }
-        let fault = |what: String| format!("vexo_derive internal error: output token {i}: {what}");
         if r.span != CALL_SITE && r.span as usize >= span_count {
-            return Err(fault(format!(
-                "span handle {} is not one of the {span_count} input spans",
-                r.span
-            )));
+            return Err(fault(
+                i,
+                format!(
+                    "span handle {} is not one of the {span_count} input spans",
+                    r.span
+                ),
+            ));
         }
-        let text_of = || -> Result<&'a str, String> {
-            let start = r.a as usize;
-            let bytes = start
-                .checked_add(r.b as usize)
-                .and_then(|end| text.get(start..end))
-                .ok_or_else(|| {
-                    fault(format!(
-                        "text {}+{} lies outside the text of {} bytes",
-                        r.a,
-                        r.b,
-                        text.len()
-                    ))
-                })?;
-            std::str::from_utf8(bytes).map_err(|_| fault("text is not valid UTF-8".to_owned()))
-        };
         let tree = match r.kind {
             IDENT => {
-                let name = text_of()?;
+                let name = text_of(i, r, text, arena)?;
                 let raw = match r.sub {
                     0 => false,
                     1 => true,
-                    other => return Err(fault(format!("identifier with raw flag {other}"))),
+                    other => return Err(fault(i, format!("identifier with raw flag {other}"))),
                 };
-                check_ident(name, raw).map_err(fault)?;
+                if let Err(what) = check_ident(name, raw) {
+                    return Err(fault(i, what));
+                }
                 Tree::Ident {
                     name,
                     raw,
@@ -346,24 +345,24 @@ fn check<'a>(
                 }
             }
             PUNCT => {
-                let ch = char::from_u32(r.a)
-                    .filter(|ch| PUNCT_CHARS.contains(*ch))
-                    .ok_or_else(|| fault(format!("{:#x} is not a punctuation character", r.a)))?;
+                if r.a >= 128 || !PUNCT_TABLE[r.a as usize] {
+                    return Err(fault(i, format!("{:#x} is not a punctuation character", r.a)));
+                }
                 let spacing = match r.sub {
                     0 => Spacing::Alone,
                     1 => Spacing::Joint,
-                    other => return Err(fault(format!("punctuation with spacing {other}"))),
+                    other => return Err(fault(i, format!("punctuation with spacing {other}"))),
                 };
                 Tree::Punct {
-                    ch,
+                    ch: char::from(r.a as u8),
                     spacing,
                     span: r.span,
                 }
             }
             LITERAL => {
-                let text = text_of()?;
+                let text = text_of(i, r, text, arena)?;
                 if text.is_empty() {
-                    return Err(fault("empty literal".to_owned()));
+                    return Err(fault(i, "empty literal".to_owned()));
                 }
                 Tree::Literal { text, span: r.span }
             }
@@ -373,15 +372,18 @@ fn check<'a>(
                     1 => Delimiter::Brace,
                     2 => Delimiter::Bracket,
                     3 => Delimiter::None,
-                    other => return Err(fault(format!("group delimiter {other}"))),
+                    other => return Err(fault(i, format!("group delimiter {other}"))),
                 };
                 let end = r.a as usize;
-                let limit = open_ends.last().copied().unwrap_or(records.len());
+                let limit = match open_ends.last() {
+                    Some(&limit) => limit,
+                    None => records.len(),
+                };
                 if end <= i || end > limit {
-                    return Err(fault(format!(
-                        "group end {end} is not within {}..={limit}",
-                        i + 1
-                    )));
+                    return Err(fault(
+                        i,
+                        format!("group end {end} is not within {}..={limit}", i + 1),
+                    ));
                 }
                 open_ends.push(end);
                 Tree::Group {
@@ -390,27 +392,81 @@ fn check<'a>(
                     span: r.span,
                 }
             }
-            other => return Err(fault(format!("kind {other} is not 0 to 3"))),
+            other => return Err(fault(i, format!("kind {other} is not 0 to 3"))),
         };
         trees.push(tree);
     }
     Ok(trees)
 }
 
+fn fault(index: usize, what: String) -> String {
+    format!("vexo_derive internal error: output token {index}: {what}")
+}
+
+/// The text of record `i`, given the whole text as `str` when it is UTF-8.
+fn text_of<'a>(i: usize, r: &Record, text: &'a [u8], arena: Option<&'a str>) -> Result<&'a str, String> {
+    let (start, end) = (r.a as usize, r.a as u64 + r.b as u64);
+    if end > text.len() as u64 {
+        return Err(fault(
+            i,
+            format!(
+                "text {}+{} lies outside the text of {} bytes",
+                r.a,
+                r.b,
+                text.len()
+            ),
+        ));
+    }
+    let end = end as usize;
+    let piece = match arena {
+        Some(arena) => arena.get(start..end),
+        None => std::str::from_utf8(&text[start..end]).ok(),
+    };
+    match piece {
+        Some(piece) => Ok(piece),
+        None => Err(fault(i, "text is not valid UTF-8".to_owned())),
+    }
+}
+
+/// `PUNCT_CHARS` as a table indexed by ASCII code.
+const PUNCT_TABLE: [bool; 128] = {
+    let mut table = [false; 128];
+    let chars = PUNCT_CHARS.as_bytes();
+    let mut i = 0;
+    while i < chars.len() {
+        table[chars[i] as usize] = true;
+        i += 1;
+    }
+    table
+};
+
+/// The ASCII characters of an identifier, as a table indexed by code.
+const IDENT_BYTES: [bool; 128] = {
+    let mut table = [false; 128];
+    let mut b = 0;
+    while b < 128 {
+        table[b] = (b as u8).is_ascii_alphanumeric() || b == b'_' as usize;
+        b += 1;
+    }
+    table
+};
+
 /// The rules of `Ident::new` and `Ident::new_raw` for ASCII names. The
 /// engine checks non-ASCII names against the Unicode tables before they
 /// leave it; the host normalizes them.
 fn check_ident(name: &str, raw: bool) -> Result<(), String> {
-    if name.is_ascii() {
-        let mut bytes = name.bytes();
-        let valid = name == "$crate"
-            || (bytes
-                .next()
-                .is_some_and(|b| b == b'_' || b.is_ascii_alphabetic())
-                && bytes.all(|b| b == b'_' || b.is_ascii_alphanumeric()));
-        if !valid {
-            return Err(format!("`{name}` is not a valid identifier"));
+    let bytes = name.as_bytes();
+    let mut ascii = true;
+    let mut valid = !bytes.is_empty() && !bytes[0].is_ascii_digit();
+    for &b in bytes {
+        if b >= 0x80 {
+            ascii = false;
+            break;
         }
+        valid &= IDENT_BYTES[b as usize];
+    }
+    if ascii && !valid && name != "$crate" {
+        return Err(format!("`{name}` is not a valid identifier"));
     }
     if raw && matches!(name, "_" | "crate" | "self" | "super" | "Self" | "$crate") {
         return Err(format!("`{name}` cannot be a raw identifier"));
@@ -418,24 +474,23 @@ fn check_ident(name: &str, raw: bool) -> Result<(), String> {
     Ok(())
 }
 
-/// Makes host tokens of checked records. Groups are closed with an explicit
-/// stack, as in `Buffer::encode`.
+/// Makes host tokens of checked records. The trees of every open group wait
+/// on one stack, above the trees of the groups around it; a closing group
+/// takes its own off the top.
 fn build(trees: &[Tree], spans: &[Span]) -> TokenStream {
-    let span_of = |handle: u32| {
-        if handle == CALL_SITE {
-            Span::call_site()
-        } else {
-            spans[handle as usize]
-        }
-    };
-    // Each open group with the trees gathered for it so far.
-    let mut open: Vec<(Delimiter, Span, usize, Vec<TokenTree>)> = Vec::new();
-    let mut level: Vec<TokenTree> = Vec::new();
+    // Each open group: its delimiter, span, end and where its trees start.
+    let mut open: Vec<(Delimiter, Span, usize, usize)> = Vec::new();
+    let mut pending: Vec<TokenTree> = Vec::with_capacity(trees.len());
     for (i, tree) in trees.iter().enumerate() {
-        close_groups(&mut open, &mut level, |end| end == i);
+        while let Some(&(_, _, end, _)) = open.last() {
+            if end != i {
+                break;
+            }
+            close_group(&mut open, &mut pending);
+        }
         let token = match *tree {
             Tree::Ident { name, raw, span } => {
-                let span = span_of(span);
+                let span = span_of(span, spans);
                 TokenTree::Ident(if raw {
                     Ident::new_raw(name, span)
                 } else {
@@ -444,7 +499,7 @@ fn build(trees: &[Tree], spans: &[Span]) -> TokenStream {
             }
             Tree::Punct { ch, spacing, span } => {
                 let mut punct = Punct::new(ch, spacing);
-                punct.set_span(span_of(span));
+                punct.set_span(span_of(span, spans));
                 TokenTree::Punct(punct)
             }
             Tree::Literal { text, span } => {
@@ -454,7 +509,7 @@ fn build(trees: &[Tree], spans: &[Span]) -> TokenStream {
                         "vexo_derive internal error: output token {i}: `{text}` is not a literal"
                     ),
                 };
-                literal.set_span(span_of(span));
+                literal.set_span(span_of(span, spans));
                 TokenTree::Literal(literal)
             }
             Tree::Group {
@@ -462,30 +517,33 @@ fn build(trees: &[Tree], spans: &[Span]) -> TokenStream {
                 end,
                 span,
             } => {
-                open.push((delimiter, span_of(span), end, std::mem::take(&mut level)));
+                open.push((delimiter, span_of(span, spans), end, pending.len()));
                 continue;
             }
         };
-        level.push(token);
+        pending.push(token);
     }
-    close_groups(&mut open, &mut level, |_| true);
-    level.into_iter().collect()
+    while !open.is_empty() {
+        close_group(&mut open, &mut pending);
+    }
+    pending.into_iter().collect()
 }
 
-/// Closes the innermost open groups while `ends_here` holds for their end,
-/// each becoming one tree of the level around it.
-fn close_groups(
-    open: &mut Vec<(Delimiter, Span, usize, Vec<TokenTree>)>,
-    level: &mut Vec<TokenTree>,
-    ends_here: impl Fn(usize) -> bool,
-) {
-    while open.last().is_some_and(|(_, _, end, _)| ends_here(*end)) {
-        let (delimiter, span, _, outer) = open.pop().expect("checked by the loop condition");
-        let contents = std::mem::replace(level, outer);
-        let mut group = Group::new(delimiter, contents.into_iter().collect());
-        group.set_span(span);
-        level.push(TokenTree::Group(group));
+fn span_of(handle: u32, spans: &[Span]) -> Span {
+    if handle == CALL_SITE {
+        Span::call_site()
+    } else {
+        spans[handle as usize]
     }
+}
+
+/// Closes the innermost open group: its trees become one group tree.
+fn close_group(open: &mut Vec<(Delimiter, Span, usize, usize)>, pending: &mut Vec<TokenTree>) {
+    let (delimiter, span, _, start) = open.pop().expect("a group is open");
+    let contents: TokenStream = pending.drain(start..).collect();
+    let mut group = Group::new(delimiter, contents);
+    group.set_span(span);
+    pending.push(TokenTree::Group(group));
 }
 
 #[cfg(test)]

@@ -35,15 +35,20 @@ void TokenSeq::close_group(uint32_t open_index) { tokens[open_index].a = size();
 
 void TokenSeq::append(const TokenSeq& src, TokenRange range) {
   // Group ends are indices, so they move by the distance between the two
-  // positions; text moves into this arena.
+  // positions. A whole sequence brings its arena along in one copy, its text
+  // offsets moved by this arena's old size; a part copies only the text of
+  // its own tokens.
   const int64_t shift = static_cast<int64_t>(size()) - range.begin;
-  tokens.reserve(tokens.size() + range.size());
+  const bool whole = range.begin == 0 && range.end == src.size();
+  const auto base = static_cast<uint32_t>(text.size());
+  if (whole) text.append(src.text);
+  reserve_more(tokens, range.size());
   for (uint32_t i = range.begin; i < range.end; ++i) {
     Token t = src.tokens[i];
     switch (t.kind) {
       case TokenKind::Ident:
       case TokenKind::Literal:
-        t.a = add_text(src.text_of(src.tokens[i]));
+        t.a = whole ? t.a + base : add_text(src.text_of(t));
         break;
       case TokenKind::Group:
         t.a = static_cast<uint32_t>(t.a + shift);

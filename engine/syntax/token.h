@@ -126,6 +126,14 @@ struct TokenSeq {
   uint32_t add_text(std::string_view s);
 };
 
+// Makes room for `more` tokens after the last. A sequence grows by many small
+// appends, so the capacity at least doubles: reserving the exact size would
+// copy the whole array at every append.
+inline void reserve_more(std::vector<Token>& tokens, size_t more) {
+  const size_t needed = tokens.size() + more;
+  if (needed > tokens.capacity()) tokens.reserve(needed > 2 * tokens.capacity() ? needed : 2 * tokens.capacity());
+}
+
 // The printed form of an identifier: `r#` and the name for a raw one.
 std::string printed_ident(const TokenSeq& seq, uint32_t index);
 

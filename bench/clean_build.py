@@ -1,0 +1,119 @@
+#!/usr/bin/env python3
+"""Clean builds of the same tiny user crate with four derive plug-ins, side by side.
+
+Usage: bench/clean_build.py [--runs N] [--jobs LIST] [--plugin NAME=DIR ...] [--crates LIST]
+
+Each run builds every crate from an empty target directory with `cargo build`
+(dev profile, offline, the registry already downloaded), once per job count,
+in an order that rotates from run to run so that a slow spell of the machine
+does not fall on one crate. It prints each build as it ends, then the median
+wall and CPU time of every crate and their ratios to the syn-only crate and to
+the no-op floor.
+
+  vexo      clean_build/vexo_user: vexo_derive and vexo_traits from this repository
+  peers     clean_build/peers_user: derive_more (Add..Rem) and num_enum on the same types
+  syn_only  clean_build/syn_only: a derive whose only dependency is syn, parsing with it
+  noop      clean_build/noop: a derive with no dependency, emitting nothing (the floor)
+
+--plugin NAME=DIR adds a crate `vexo@NAME`: vexo_user built against the
+vexo_derive checkout at DIR (with its traits/), to weigh a change of the build
+against the current one in the same session. --jobs takes a comma-separated
+list of job counts, where `default` means cargo's own (the number of CPUs).
+CPU time is user plus system time of cargo and everything it ran.
+"""
+
+import argparse
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+from pathlib import Path
+
+BENCH = Path(__file__).resolve().parent
+CRATES = {
+    "vexo": BENCH / "clean_build" / "vexo_user",
+    "peers": BENCH / "clean_build" / "peers_user",
+    "syn_only": BENCH / "clean_build" / "syn_only",
+    "noop": BENCH / "clean_build" / "noop",
+}
+
+
+def plugin_crate(name, checkout, scratch):
+    """A copy of vexo_user whose dependencies point at another checkout."""
+    checkout = Path(checkout).resolve()
+    if not (checkout / "Cargo.toml").is_file():
+        sys.exit(f"clean_build: {checkout} has no Cargo.toml")
+    dest = scratch / f"user-{name}"
+    shutil.copytree(CRATES["vexo"] / "src", dest / "src")
+    manifest = (CRATES["vexo"] / "Cargo.toml").read_text()
+    manifest = manifest.replace('path = "../../.."', f'path = "{checkout}"')
+    manifest = manifest.replace('path = "../../../traits"', f'path = "{checkout / "traits"}"')
+    (dest / "Cargo.toml").write_text(manifest)
+    return dest
+
+
+def build(crate_dir, target_dir, jobs):
+    """One clean build: (wall seconds, CPU seconds)."""
+    shutil.rmtree(target_dir, ignore_errors=True)
+    command = ["cargo", "build", "--offline", "--quiet"]
+    if jobs != "default":
+        command += ["-j", jobs]
+    env = dict(os.environ, CARGO_TARGET_DIR=str(target_dir))
+    start = time.perf_counter()
+    child = subprocess.Popen(command, cwd=crate_dir, env=env)
+    _, status, usage = os.wait4(child.pid, 0)
+    wall = time.perf_counter() - start
+    if os.waitstatus_to_exitcode(status) != 0:
+        sys.exit(f"clean_build: `{' '.join(command)}` failed in {crate_dir}")
+    return wall, usage.ru_utime + usage.ru_stime
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--jobs", default="2,default")
+    parser.add_argument("--plugin", action="append", default=[], metavar="NAME=DIR")
+    parser.add_argument("--crates", default=",".join(CRATES))
+    args = parser.parse_args()
+
+    scratch = Path(tempfile.mkdtemp(prefix="vexo-clean-build-"))
+    crates = {name: CRATES[name] for name in args.crates.split(",")}
+    for spec in args.plugin:
+        name, _, checkout = spec.partition("=")
+        crates[f"vexo@{name}"] = plugin_crate(name, checkout, scratch)
+    job_counts = args.jobs.split(",")
+
+    for crate_dir in crates.values():
+        subprocess.run(["cargo", "fetch", "--quiet"], cwd=crate_dir, check=True,
+                       env=dict(os.environ, CARGO_TARGET_DIR=str(scratch / "fetch")))
+
+    names = list(crates)
+    results = {(name, jobs): [] for name in names for jobs in job_counts}
+    for run in range(args.runs):
+        order = names[run % len(names):] + names[:run % len(names)]
+        for jobs in job_counts:
+            for name in order:
+                wall, cpu = build(crates[name], scratch / f"target-{name}", jobs)
+                results[(name, jobs)].append((wall, cpu))
+                print(f"run {run + 1} -j {jobs:7} {name:14} wall {wall:6.2f} s  cpu {cpu:6.2f} s",
+                      flush=True)
+    shutil.rmtree(scratch, ignore_errors=True)
+
+    print()
+    print(f"medians of {args.runs} clean builds; nproc {os.cpu_count()}")
+    for jobs in job_counts:
+        wall_of = {n: statistics.median(w for w, _ in results[(n, jobs)]) for n in names}
+        cpu_of = {n: statistics.median(c for _, c in results[(n, jobs)]) for n in names}
+        print(f"\n-j {jobs}")
+        print(f"{'crate':14} {'wall s':>7} {'cpu s':>7} {'/syn_only':>10} {'/noop':>7}")
+        for n in names:
+            vs_syn = wall_of[n] / wall_of["syn_only"] if "syn_only" in wall_of else float("nan")
+            vs_noop = wall_of[n] / wall_of["noop"] if "noop" in wall_of else float("nan")
+            print(f"{n:14} {wall_of[n]:7.2f} {cpu_of[n]:7.2f} {vs_syn:10.2f} {vs_noop:7.2f}")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Runs every benchmark of bench/README.md in the order of its tables; each
+# prints its own figures. Needs cmake, ninja, g++, libbenchmark-dev and the
+# crates of bench/ (downloaded by cargo on the first run).
+#
+#   bench/run.sh            everything (about half an hour on 15 cores)
+#   RUNS=3 bench/run.sh     fewer runs of the clean builds and the expansion
+set -euo pipefail
+cd "$(dirname "$0")/.."
+runs=${RUNS:-5}
+work=$(mktemp -d /tmp/vexo-bench-XXXXXX)
+trap 'rm -rf "$work"' EXIT
+
+echo "nproc $(nproc); $(rustc -V); $(g++ --version | head -1); load $(cut -d' ' -f1-3 /proc/loadavg)"
+
+# The engine's microbenchmarks: at -O2 (CMake's Release) and at -Og, the
+# level the crate's build script gives the engine in the dev profile.
+for level in O2 Og; do
+  flags=(-DCMAKE_BUILD_TYPE=None "-DCMAKE_CXX_FLAGS=-$level")
+  cmake -S . -B "$work/engine-$level" -G Ninja -DVEXO_BENCHMARKS=ON -DVEXO_TESTS=OFF "${flags[@]}" >/dev/null
+  cmake --build "$work/engine-$level" >/dev/null
+done
+
+echo; echo "== 1. clean build"
+python3 bench/clean_build.py --runs "$runs"
+
+echo; echo "== 2. expansion"
+python3 bench/expansion.py --runs "$runs" --vexo-expand "$work/engine-O2/vexo-expand" --work "$work/expansion"
+
+echo; echo "== 3. engine microbenchmarks"
+for level in O2 Og; do
+  for b in lexer parser derives vexo_ffi; do
+    echo "-- $b at -$level"
+    "$work/engine-$level/${b}_benchmark" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+  done
+done
+
+echo; echo "== 4. zero cost"
+CARGO_TARGET_DIR="$work/zero-cost" cargo run --release --quiet --manifest-path bench/zero_cost/Cargo.toml
