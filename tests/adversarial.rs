@@ -17,27 +17,9 @@ pub use vexo_traits::{Float, FromPrimitive, One, ToPrimitive, Vexo, VexoCast, Ze
 // Derives and traits live in different namespaces, so they share names.
 use vexo_derive::{Float, FromPrimitive, One, ToPrimitive, Vexo, VexoCast, VexoOps, Zero};
 
-/// One expression: its text, the `{:?}` of its value, and the expected `{:?}`.
-struct Case {
-    input: &'static str,
-    got: String,
-    want: &'static str,
-}
-
-macro_rules! case {
-    ($e:expr => $want:expr) => {
-        Case { input: stringify!($e), got: format!("{:?}", $e), want: $want }
-    };
-}
-
-fn check(cases: &[Case]) {
-    let failures: Vec<String> = cases
-        .iter()
-        .filter(|case| case.got != case.want)
-        .map(|case| format!("{}: got {}, want {}", case.input, case.got, case.want))
-        .collect();
-    assert!(failures.is_empty(), "{} of {} cases failed:\n{}", failures.len(), cases.len(), failures.join("\n"));
-}
+#[macro_use]
+mod common;
+use common::check;
 
 /// "double quotes" and 'single quotes', a \ backslash, two \\ of them, an
 /// escaped-looking \" quote, \n \t \0 \u{41} \x41 that stay text, a

@@ -9,28 +9,9 @@
 use vexo_derive::FromPrimitive;
 use vexo_traits::FromPrimitive;
 
-/// One conversion: what was called, the `{:?}` of its result, and the
-/// expected `{:?}`.
-struct Case {
-    input: String,
-    got: String,
-    want: String,
-}
-
-macro_rules! case {
-    ($e:expr => $want:expr) => {
-        Case { input: stringify!($e).to_string(), got: format!("{:?}", $e), want: $want.to_string() }
-    };
-}
-
-fn check(cases: &[Case]) {
-    let failures: Vec<String> = cases
-        .iter()
-        .filter(|case| case.got != case.want)
-        .map(|case| format!("{}: got {}, want {}", case.input, case.got, case.want))
-        .collect();
-    assert!(failures.is_empty(), "{} of {} cases failed:\n{}", failures.len(), cases.len(), failures.join("\n"));
-}
+#[macro_use]
+mod common;
+use common::{check, Case};
 
 /// Discriminants left to the compiler: 0, 1, 2.
 #[derive(Debug, PartialEq, FromPrimitive)]

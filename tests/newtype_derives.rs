@@ -11,28 +11,9 @@ use std::num::ParseIntError;
 use vexo_derive::{One, ToPrimitive, Vexo, VexoCast, Zero};
 use vexo_traits::{One, ParseFloatRadixError, Vexo, VexoCast, Zero};
 
-/// One call: what was called, the `{:?}` of its result, and the expected
-/// `{:?}`.
-struct Case {
-    input: String,
-    got: String,
-    want: String,
-}
-
-macro_rules! case {
-    ($e:expr => $want:expr) => {
-        Case { input: stringify!($e).to_string(), got: format!("{:?}", $e), want: $want.to_string() }
-    };
-}
-
-fn check(cases: &[Case]) {
-    let failures: Vec<String> = cases
-        .iter()
-        .filter(|case| case.got != case.want)
-        .map(|case| format!("{}: got {}, want {}", case.input, case.got, case.want))
-        .collect();
-    assert!(failures.is_empty(), "{} of {} cases failed:\n{}", failures.len(), cases.len(), failures.join("\n"));
-}
+#[macro_use]
+mod common;
+use common::{check, Case};
 
 #[derive(Debug, PartialEq, VexoCast)]
 struct Byte(u8);
