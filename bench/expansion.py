@@ -5,38 +5,42 @@ Usage: bench/expansion.py [--runs N] [--newtypes N] [--enums N] [--variants N]
                           [--vexo-expand PATH] [--work DIR] [--release-plugin]
                           [--checkout DIR] [--compare DIR] [--floors]
 
-Generates three crates from the same type definitions (by default 2,000
-newtypes, each with the eight derives that apply to a newtype, and 300 enums
-of 64 variants, each with FromPrimitive and ToPrimitive):
+Generates crates from the same type definitions (by default 2,000 newtypes,
+each with the eight derives that apply to a newtype, and 300 enums of 64
+variants, each with FromPrimitive and ToPrimitive):
 
-  vexo  the derives of vexo_derive
-  hand  no derives: the impls written out, as vexo-expand prints them for
-        each definition (the type-checking floor)
-  noop  derives of the same names (FromPrimitiveEnum and ToPrimitiveEnum on
-        the enums) from a plug-in whose every call returns one fixed token
-        stream: what vexo_derive returns for a type named `Fixed`, with
-        `Fixed` declared beside it, inside `const _` (TokenStream::from_str
-        of a constant text, the least a derive with that much output costs)
+  vexo   the derives of vexo_derive
+  hand   no derives: the impls written out, as vexo-expand prints them for
+         each definition (the type-checking floor)
+  noop   derives of the same names (FromPrimitiveEnum and ToPrimitiveEnum on
+         the enums) from a plug-in whose every call returns one fixed token
+         stream: what vexo_derive returns for a type named `Fixed`, with
+         `Fixed` declared beside it, inside `const _` (TokenStream::from_str
+         of a constant text, the least a derive with that much output costs)
+  mixed  every definition twice, once with vexo_derive's derives and once with
+         the noop's, one after the other, so that the two expand in the same
+         compiler process, interleaved, under the same load
 
---floors also profiles the expansion of the noop's stream made in two more
-ways (bench/expansion/floors.rs): `tokens`, token by token through the API,
-and `runs`, runs of text through from_str with the tokens that would carry
-an input span made one by one; these are not type-checked.
+and measures, in rotating order:
 
-It then measures, side by side and in rotating order:
+  - `cargo check` of vexo, hand and noop, dependencies already built (wall
+    time, median of --runs), with the ratios to hand;
+  - the expansion pass alone, from rustc's -Zself-profile (RUSTC_BOOTSTRAP=1)
+    of mixed: the total of the `expand_derive_proc_macro_outer` events of each
+    derive of each plug-in (the call into the plug-in, the conversion of its
+    tokens and the parsing of its output into items), median of --runs, and
+    the ratio vexo/noop.
 
-  - `cargo check` of each crate, its dependencies already built (wall time,
-    median of --runs), and the ratio vexo/hand;
-  - the expansion pass alone, from rustc's -Zself-profile (RUSTC_BOOTSTRAP=1):
-    the total of the `expand_derive_proc_macro_outer` events of each derive
-    (the call into the plug-in, the conversion of its tokens and the parsing
-    of its output into items), median of --runs, and the ratio vexo/noop.
+--floors adds to mixed two more copies of every definition, whose derives make
+the noop's stream in two other ways (bench/expansion/floors.rs): `tokens`,
+token by token through the API, and `runs`, runs of text through from_str with
+the tokens that would carry an input span made one by one. --compare DIR adds
+a crate mixed-other, the same as mixed with vexo_derive taken from another
+checkout, to weigh a change; --checkout takes the first one from DIR instead
+of this repository.
 
 The plug-ins are built in the dev profile, as a user's `cargo check` builds
-them; --release-plugin builds them with opt-level 2 instead. --checkout
-takes vexo_derive from another checkout; --compare adds a crate `other`
-that takes it from a second one, measured alongside, to weigh a change
-against the same noise. Generated crates
+them; --release-plugin builds them with opt-level 2 instead. Generated crates
 and target directories live under --work (default: a directory in /tmp).
 """
 
@@ -98,9 +102,6 @@ def generate(args, work):
         lines.append(f"#[derive({', '.join(ENUM_DERIVES)})] {enum_def(e, args.variants)}")
     write_crate(work / "vexo", "bench_vexo",
                 f'vexo_derive = {{ path = "{args.checkout}" }}\n' + traits, "\n".join(lines))
-    if args.compare:
-        write_crate(work / "other", "bench_other",
-                    f'vexo_derive = {{ path = "{args.compare}" }}\n' + traits, "\n".join(lines))
 
     # hand: every impl as vexo-expand prints it.
     jobs = [(d, newtype_def(n)) for n in newtypes for d in NEWTYPE_DERIVES]
@@ -145,15 +146,33 @@ def generate(args, work):
         '[package]\nname = "noop_derive"\nversion = "0.0.0"\nedition = "2021"\npublish = false\n\n'
         "[lib]\nproc-macro = true\n\n[workspace]\n")
     (derive_dir / "src" / "lib.rs").write_text("\n".join(macro_lines) + "\n")
-    for crate, suffix in (("noop", ""), ("tokens", "Tokens"), ("runs", "Runs")):
-        lines = ["#![allow(dead_code)]", "use noop_derive::*;"]
+    noop_dep = f'noop_derive = {{ path = "{derive_dir}" }}\n'
+    lines = ["#![allow(dead_code)]", "use noop_derive::*;"]
+    for n in newtypes:
+        lines.append(f"#[derive({', '.join(NEWTYPE_DERIVES)})] {newtype_def(n)}")
+    for e in enums:
+        lines.append(f"#[derive({', '.join(d + 'Enum' for d in ENUM_DERIVES)})] {enum_def(e, args.variants)}")
+    write_crate(work / "noop", "bench_noop", noop_dep + traits, "\n".join(lines))
+
+    # mixed: each definition once per plug-in and flavour, in turn.
+    flavours = [("vexo_derive", "", "")] + [("noop_derive", "", "")]
+    if args.floors:
+        flavours += [("noop_derive", "Tokens", "T"), ("noop_derive", "Runs", "R")]
+    for crate, checkout in (("mixed", args.checkout), ("mixed-other", args.compare)):
+        if checkout is None:
+            continue
+        lines = ["#![allow(dead_code)]"]
         for n in newtypes:
-            lines.append(f"#[derive({', '.join(d + suffix for d in NEWTYPE_DERIVES)})] {newtype_def(n)}")
+            for plugin, suffix, mark in flavours:
+                derives = ", ".join(f"{plugin}::{d}{suffix}" for d in NEWTYPE_DERIVES)
+                lines.append(f"#[derive({derives})] {newtype_def(plugin[0].upper() + mark + n)}")
         for e in enums:
-            lines.append(f"#[derive({', '.join(d + 'Enum' + suffix for d in ENUM_DERIVES)})] "
-                         f"{enum_def(e, args.variants)}")
-        write_crate(work / crate, f"bench_{crate}",
-                    f'noop_derive = {{ path = "{derive_dir}" }}\n' + traits, "\n".join(lines))
+            for plugin, suffix, mark in flavours:
+                enum = "" if plugin == "vexo_derive" else "Enum"
+                derives = ", ".join(f"{plugin}::{d}{enum}{suffix}" for d in ENUM_DERIVES)
+                lines.append(f"#[derive({derives})] {enum_def(plugin[0].upper() + mark + e, args.variants)}")
+        write_crate(work / crate, f"bench_{crate.replace('-', '_')}",
+                    f'vexo_derive = {{ path = "{checkout}" }}\n' + noop_dep + traits, "\n".join(lines))
     return sizes
 
 
@@ -204,11 +223,14 @@ def profile(args, crate, summary):
     for line in lines:
         label, arg, _count, ms = line.split("\t")
         if label == "expand_crate":
-            per_derive["(expand_crate)"] = float(ms)
+            per_derive[("all", "(expand_crate)")] = float(ms)
             continue
-        name = re.search(r"(\w+?)(?:Enum)?(?:Tokens|Runs)?\)\]$", arg)
-        if name:
-            per_derive[name.group(1)] = per_derive.get(name.group(1), 0.0) + float(ms)
+        found = re.search(r"(\w+)::(\w+?)(?:Enum)?(Tokens|Runs)?\)\]$", arg)
+        if found:
+            plugin, derive, floor = found.groups()
+            flavour = "vexo" if plugin == "vexo_derive" else (floor or "noop").lower()
+            key = (flavour, derive)
+            per_derive[key] = per_derive.get(key, 0.0) + float(ms)
     return per_derive
 
 
@@ -236,20 +258,20 @@ def main():
                    env=dict(os.environ, CARGO_TARGET_DIR=str(summary_target)), check=True)
     summary = summary_target / "release" / "profile_summary"
 
-    crates = ["vexo", "hand", "noop"] + (["other"] if args.compare else [])
-    profiled = [c for c in crates if c != "hand"] + (["tokens", "runs"] if args.floors else [])
-    for crate in crates + profiled:  # builds the dependencies, untimed
+    checked = ["vexo", "hand", "noop"]
+    profiled = ["mixed"] + (["mixed-other"] if args.compare else [])
+    for crate in checked + profiled:  # builds the dependencies, untimed
         subprocess.run(["cargo", "check", "--offline", "--quiet"], cwd=args.work / crate,
                        env=env_for(args, crate), check=True)
-    checks = {c: [] for c in crates}
+    checks = {c: [] for c in checked}
     profiles = {c: [] for c in profiled}
     for run in range(args.runs):
-        for crate in crates[run % len(crates):] + crates[:run % len(crates)]:
+        for crate in checked[run % 3:] + checked[:run % 3]:
             checks[crate].append(check(args, crate))
             print(f"run {run + 1} cargo check {crate:5} {checks[crate][-1]:6.2f} s", flush=True)
-        for crate in profiled[run % len(profiled):] + profiled[:run % len(profiled)]:
+        for crate in profiled:
             profiles[crate].append(profile(args, crate, summary))
-            print(f"run {run + 1} expansion  {crate:5} {profiles[crate][-1].get('(expand_crate)', 0):8.1f} ms",
+            print(f"run {run + 1} expansion  {crate:11} {profiles[crate][-1].get(('all', '(expand_crate)'), 0):8.1f} ms",
                   flush=True)
 
     print()
@@ -258,16 +280,30 @@ def main():
           f"{2 if args.release_plugin else 0}; medians of {args.runs} runs; nproc {os.cpu_count()}")
     med = {c: statistics.median(v) for c, v in checks.items()}
     print("\ncargo check (s)")
-    for c in crates:
+    for c in checked:
         print(f"  {c:5} {med[c]:7.2f}  /hand {med[c] / med['hand']:.3f}")
 
-    print("\nexpansion pass, expand_derive_proc_macro_outer total per derive (ms)")
-    print(f"  {'derive':15}" + "".join(f" {c:>9}" for c in profiled) +
-          "".join(f" {c + '/noop':>11}" for c in profiled if c != "noop"))
-    for d in NEWTYPE_DERIVES + ["(expand_crate)"]:
-        ms = {c: statistics.median(p.get(d, 0.0) for p in profiles[c]) for c in profiled}
-        print(f"  {d:15}" + "".join(f" {ms[c]:9.1f}" for c in profiled) +
-              "".join(f" {ms[c] / ms['noop']:11.2f}" for c in profiled if c != "noop"))
+    # Each run's ratio is taken within one process, then the median of the ratios.
+    columns = [("mixed", "vexo"), ("mixed", "noop")]
+    if args.floors:
+        columns += [("mixed", "tokens"), ("mixed", "runs")]
+    if args.compare:
+        columns += [("mixed-other", "vexo")]
+    names = {("mixed", "vexo"): "vexo", ("mixed", "noop"): "noop", ("mixed", "tokens"): "tokens",
+             ("mixed", "runs"): "runs", ("mixed-other", "vexo"): "other"}
+    print("\nexpansion pass, expand_derive_proc_macro_outer total per derive (ms), and ratios to the noop")
+    print(f"  {'derive':15}" + "".join(f" {names[c]:>8}" for c in columns) +
+          "".join(f" {names[c] + '/noop':>12}" for c in columns if c[1] != "noop"))
+    for d in NEWTYPE_DERIVES + ["all"]:
+        def total(profile, flavour):
+            if d != "all":
+                return profile.get((flavour, d), 0.0)
+            return sum(v for (f, _), v in profile.items() if f == flavour)
+        ms = {c: statistics.median(total(p, c[1]) for p in profiles[c[0]]) for c in columns}
+        ratio = {c: statistics.median(total(p, c[1]) / total(p, "noop") for p in profiles[c[0]])
+                 for c in columns if c[1] != "noop"}
+        print(f"  {d:15}" + "".join(f" {ms[c]:8.1f}" for c in columns) +
+              "".join(f" {ratio[c]:12.2f}" for c in columns if c[1] != "noop"))
 
     print("\noutput size per call in tokens (vexo's / the noop's fixed stream)")
     for (kind, d), (ours, theirs) in sorted(sizes.items()):

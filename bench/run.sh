@@ -3,7 +3,7 @@
 # prints its own figures. Needs cmake, ninja, g++, libbenchmark-dev and the
 # crates of bench/ (downloaded by cargo on the first run).
 #
-#   bench/run.sh            everything (about half an hour on 15 cores)
+#   bench/run.sh            everything (about an hour on a busy 15-core machine)
 #   RUNS=3 bench/run.sh     fewer runs of the clean builds and the expansion
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -26,6 +26,9 @@ python3 bench/clean_build.py --runs "$runs"
 
 echo; echo "== 2. expansion"
 python3 bench/expansion.py --runs "$runs" --vexo-expand "$work/engine-O2/vexo-expand" --work "$work/expansion"
+echo; echo "-- the floors, at a tenth of the size"
+python3 bench/expansion.py --runs "$runs" --newtypes 200 --enums 30 --floors \
+  --vexo-expand "$work/engine-O2/vexo-expand" --work "$work/floors"
 
 echo; echo "== 3. engine microbenchmarks"
 for level in O2 Og; do
