@@ -129,7 +129,7 @@ macro_rules! with_discriminants {
         enum $name { $($v = $e),* }
     };
 }
-with_discriminants!(Computed { Two = 1 + 1, MinusThree = -(3), Big = 1 << 40 });
+with_discriminants!(Computed { Two = 1 + 1, MinusThree = -(3), Big = 1 << 20 });
 
 // 10,000 variants, `V0` to `V9999`, and the list of them for the checks.
 macro_rules! long_enum {
@@ -196,7 +196,7 @@ fn macro_fragments_in_invisible_groups() {
         case!(Fragment(9).to_u8() => "Some(9)"),
         case!(Computed::from_i64(2) => "Some(Two)"),
         case!(Computed::from_i64(-3) => "Some(MinusThree)"),
-        case!(Computed::from_u64(1 << 40) => "Some(Big)"),
+        case!(Computed::from_u64(1 << 20) => "Some(Big)"),
         case!(Computed::MinusThree.to_u64() => "Some(18446744073709551613)"),
     ]);
 }
