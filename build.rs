@@ -47,8 +47,13 @@ fn main() {
             text.push_str(&format!("#include \"{}\"\n", path.display()));
         }
         let source = out_dir.join(format!("vexo_{}.cpp", unit.name));
-        fs::write(&source, text).unwrap_or_else(|e| panic!("cannot write {}: {e}", source.display()));
-        let object = out_dir.join(format!("vexo_{}.{}", unit.name, toolchain.object_extension()));
+        fs::write(&source, text)
+            .unwrap_or_else(|e| panic!("cannot write {}: {e}", source.display()));
+        let object = out_dir.join(format!(
+            "vexo_{}.{}",
+            unit.name,
+            toolchain.object_extension()
+        ));
         jobs.push((source, object));
     }
 
@@ -73,7 +78,10 @@ fn main() {
 
     println!("cargo:rustc-link-search=native={}", out_dir.display());
     for (_, object) in &jobs {
-        let name = object.file_name().and_then(|n| n.to_str()).expect("object names are UTF-8");
+        let name = object
+            .file_name()
+            .and_then(|n| n.to_str())
+            .expect("object names are UTF-8");
         println!("cargo:rustc-link-lib=static:+verbatim={name}");
     }
     if let Some(stdlib) = toolchain.stdlib() {
@@ -103,7 +111,9 @@ fn plugin_units(listed: &str) -> Vec<Unit> {
         } else if !line.is_empty() && !line.starts_with('#') {
             match units.last_mut() {
                 Some(unit) => unit.files.push(line.to_owned()),
-                None => panic!("engine/sources.txt: `{line}` comes before the first `# unit:` line"),
+                None => {
+                    panic!("engine/sources.txt: `{line}` comes before the first `# unit:` line")
+                }
             }
         }
     }
@@ -140,7 +150,10 @@ impl Toolchain {
             .unwrap_or_default();
         let msvc = target.contains("msvc") && {
             let program = Path::new(compiler.split_ascii_whitespace().next().unwrap_or_default());
-            let stem = program.file_stem().and_then(|s| s.to_str()).unwrap_or_default();
+            let stem = program
+                .file_stem()
+                .and_then(|s| s.to_str())
+                .unwrap_or_default();
             stem == "cl" || stem == "clang-cl"
         };
         Toolchain {
@@ -204,7 +217,13 @@ impl Toolchain {
                 "s" | "z" => "-Os",
                 other => panic!("unknown OPT_LEVEL `{other}`"),
             };
-            command.args(["-std=c++20", "-fPIC", "-ffunction-sections", "-fdata-sections", opt]);
+            command.args([
+                "-std=c++20",
+                "-fPIC",
+                "-ffunction-sections",
+                "-fdata-sections",
+                opt,
+            ]);
             command.arg(if self.debug { "-g" } else { "-g0" });
             command.arg(format!("-I{}", root.display()));
             command.args(["-c", "-o"]).arg(object);

@@ -346,7 +346,10 @@ fn check<'a>(
             }
             PUNCT => {
                 if r.a >= 128 || !PUNCT_TABLE[r.a as usize] {
-                    return Err(fault(i, format!("{:#x} is not a punctuation character", r.a)));
+                    return Err(fault(
+                        i,
+                        format!("{:#x} is not a punctuation character", r.a),
+                    ));
                 }
                 let spacing = match r.sub {
                     0 => Spacing::Alone,
@@ -404,7 +407,12 @@ fn fault(index: usize, what: String) -> String {
 }
 
 /// The text of record `i`, given the whole text as `str` when it is UTF-8.
-fn text_of<'a>(i: usize, r: &Record, text: &'a [u8], arena: Option<&'a str>) -> Result<&'a str, String> {
+fn text_of<'a>(
+    i: usize,
+    r: &Record,
+    text: &'a [u8],
+    arena: Option<&'a str>,
+) -> Result<&'a str, String> {
     let (start, end) = (r.a as usize, r.a as u64 + r.b as u64);
     if end > text.len() as u64 {
         return Err(fault(

@@ -53,7 +53,9 @@ fn own(stream: TokenStream) -> Vec<Node> {
 }
 
 fn from_input(name: &str) -> bool {
-    name == "Fixed" || name == "f64" || (name.starts_with('V') && name[1..].bytes().all(|b| b.is_ascii_digit()))
+    name == "Fixed"
+        || name == "f64"
+        || (name.starts_with('V') && name[1..].bytes().all(|b| b.is_ascii_digit()))
 }
 
 thread_local! {
@@ -65,7 +67,9 @@ fn tree_of(text: &'static str) -> &'static [Node] {
         *trees
             .borrow_mut()
             .entry(text.as_ptr() as usize)
-            .or_insert_with(|| Box::leak(own(text.parse().expect("the fixed text lexes")).into_boxed_slice()))
+            .or_insert_with(|| {
+                Box::leak(own(text.parse().expect("the fixed text lexes")).into_boxed_slice())
+            })
     })
 }
 
@@ -92,7 +96,9 @@ fn build_tokens(nodes: &[Node]) -> TokenStream {
             }),
             Node::Punct(ch, spacing) => TokenTree::Punct(Punct::new(*ch, *spacing)),
             Node::Literal(text) => TokenTree::Literal(text.parse::<Literal>().expect("a literal")),
-            Node::Group(delimiter, inner, _) => TokenTree::Group(Group::new(*delimiter, build_tokens(inner))),
+            Node::Group(delimiter, inner, _) => {
+                TokenTree::Group(Group::new(*delimiter, build_tokens(inner)))
+            }
         });
     }
     trees.into_iter().collect()
@@ -110,7 +116,10 @@ fn build_runs(nodes: &[Node]) -> TokenStream {
             }
             Node::Ident(name, false) if from_input(name) => {
                 flush(&mut run, &mut pieces);
-                pieces.push(TokenStream::from(TokenTree::Ident(Ident::new(name, Span::call_site()))));
+                pieces.push(TokenStream::from(TokenTree::Ident(Ident::new(
+                    name,
+                    Span::call_site(),
+                ))));
             }
             other => print(other, &mut run),
         }

@@ -30,7 +30,11 @@ fn main() {
         if !labels.is_empty() && !labels.iter().any(|l| *l == label) {
             continue;
         }
-        let arg = event.additional_data.first().map(|a| a.to_string()).unwrap_or_default();
+        let arg = event
+            .additional_data
+            .first()
+            .map(|a| a.to_string())
+            .unwrap_or_default();
         let entry = totals.entry((label, arg)).or_default();
         entry.0 += 1;
         entry.1 += duration.as_nanos();

@@ -33,9 +33,14 @@ fn median(mut v: Vec<f64>) -> f64 {
 }
 
 fn main() {
-    let rounds: usize = std::env::args().nth(1).and_then(|a| a.parse().ok()).unwrap_or(21);
+    let rounds: usize = std::env::args()
+        .nth(1)
+        .and_then(|a| a.parse().ok())
+        .unwrap_or(21);
     let n = 1 << 20;
-    let raw: Vec<f64> = (0..n).map(|i| ((i * 7919) % 1000) as f64 / 997.0 - 0.5).collect();
+    let raw: Vec<f64> = (0..n)
+        .map(|i| ((i * 7919) % 1000) as f64 / 997.0 - 0.5)
+        .collect();
     let wrapped: Vec<Meters> = raw.iter().map(|&x| Meters(x)).collect();
 
     let (mut plain, mut newtype) = (Vec::new(), Vec::new());

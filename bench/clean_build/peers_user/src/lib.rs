@@ -19,6 +19,6 @@ pub enum Level {
     Copy,
     PartialEq,
     PartialOrd,
-    Debug
+    Debug,
 )]
 pub struct Meters(pub f64);

@@ -21,6 +21,6 @@ pub enum Level {
     Copy,
     PartialEq,
     PartialOrd,
-    Debug
+    Debug,
 )]
 pub struct Meters(pub f64);
