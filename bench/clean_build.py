@@ -81,8 +81,8 @@ def main():
 
     scratch = Path(tempfile.mkdtemp(prefix="vexo-clean-build-"))
     crates = {name: CRATES[name] for name in args.crates.split(",")}
-    for spec in args.plugin:
-        name, _, checkout = spec.partition("=")
+    for plugin in args.plugin:
+        name, _, checkout = plugin.partition("=")
         crates[f"vexo@{name}"] = plugin_crate(name, checkout, scratch)
     job_counts = args.jobs.split(",")
 
