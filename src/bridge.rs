@@ -6,9 +6,11 @@
 //! Spans cannot cross the boundary, so each call numbers the spans of its
 //! input in a table and sends the indices; the engine copies them to the
 //! output tokens taken from the input and marks its own tokens with
-//! `CALL_SITE`. The output is checked in full before any host token is made,
-//! so a faulty record is reported as an internal error instead of panicking
-//! inside `proc_macro`.
+//! `CALL_SITE`. The engine checks its output against the wire rules, and
+//! against what the host accepts, before it hands it over, in optimized code;
+//! this side makes each host token as it reads its record and checks only
+//! what it needs to read the record at all, so that even a faulty output ends
+//! in an internal-error panic, never in an out-of-bounds read.
 
 use std::ffi::{c_char, c_uint};
 use std::ptr::NonNull;
@@ -83,8 +85,8 @@ pub(crate) fn expand(derive: &str, input: TokenStream) -> TokenStream {
         STATUS_ABORT => panic!("{}", output.message()),
         _ => panic!("{}", output.message()),
     }
-    match check(output.records(), output.text(), buffer.spans.len()) {
-        Ok(trees) => build(&trees, &buffer.spans),
+    match build(output.records(), output.text(), &buffer.spans) {
+        Ok(stream) => stream,
         Err(fault) => panic!("{fault}"),
     }
 }
@@ -269,80 +271,55 @@ fn delimiter_code(delimiter: Delimiter) -> u8 {
     }
 }
 
-/// One checked output record, ready to become a host token.
-#[derive(Debug, PartialEq)]
-enum Tree<'a> {
-    Ident {
-        name: &'a str,
-        raw: bool,
-        span: u32,
-    },
-    Punct {
-        ch: char,
-        spacing: Spacing,
-        span: u32,
-    },
-    Literal {
-        text: &'a str,
-        span: u32,
-    },
-    /// `end`: index one past the group's contents.
-    Group {
-        delimiter: Delimiter,
-        end: usize,
-        span: u32,
-    },
-}
-
-/// Checks every output record against what the host accepts, for a call
-/// whose span table has `span_count` entries.
+/// Makes host tokens of the engine's output records, whose span handles
+/// index `spans`. The trees of every open group wait on one stack, above the
+/// trees of the groups around it; a closing group takes its own off the top.
 ///
-/// This and `build` run once per output token, in the dev profile's
-/// unoptimized code too, so they are plain loops over bytes and records: at
-/// opt-level 0 each iterator adapter or closure is a call of its own.
-fn check<'a>(
-    records: &[Record],
-    text: &'a [u8],
-    span_count: usize,
-) -> Result<Vec<Tree<'a>>, String> {
+/// This runs once per output token, in the dev profile's unoptimized code
+/// too, so it is one plain loop over the records: at opt-level 0 each
+/// iterator adapter or closure is a call of its own.
+fn build(records: &[Record], text: &[u8], spans: &[Span]) -> Result<TokenStream, String> {
     // One check of the whole text instead of one per token; a token's text
     // then only has to start and end on character boundaries.
-    let arena = std::str::from_utf8(text).ok();
-    let mut trees = Vec::with_capacity(records.len());
-    // Ends of the groups that enclose the current record, innermost last.
-    let mut open_ends: Vec<usize> = Vec::new();
-    for (i, r) in records.iter().enumerate() {
-        while let Some(&end) = open_ends.last() {
+    let arena = std::str::from_utf8(text).unwrap_or("");
+    let call_site = Span::call_site();
+    // Each open group: its delimiter, span, end and where its trees start.
+    let mut open: Vec<(Delimiter, Span, usize, usize)> = Vec::new();
+    let mut pending: Vec<TokenTree> = Vec::with_capacity(records.len());
+    let mut i = 0;
+    while i < records.len() {
+        while let Some(&(_, _, end, _)) = open.last() {
             if end != i {
                 break;
             }
-            open_ends.pop();
+            close_group(&mut open, &mut pending);
         }
-        if r.span != CALL_SITE && r.span as usize >= span_count {
-            return Err(fault(
-                i,
-                format!(
-                    "span handle {} is not one of the {span_count} input spans",
-                    r.span
-                ),
-            ));
-        }
-        let tree = match r.kind {
+        let r = records[i];
+        let span = if r.span == CALL_SITE {
+            call_site
+        } else {
+            match spans.get(r.span as usize) {
+                Some(&span) => span,
+                None => {
+                    return Err(fault(
+                        i,
+                        format!(
+                            "span handle {} is not one of the {} input spans",
+                            r.span,
+                            spans.len()
+                        ),
+                    ))
+                }
+            }
+        };
+        let token = match r.kind {
             IDENT => {
-                let name = text_of(i, r, text, arena)?;
-                let raw = match r.sub {
-                    0 => false,
-                    1 => true,
-                    other => return Err(fault(i, format!("identifier with raw flag {other}"))),
-                };
-                if let Err(what) = check_ident(name, raw) {
-                    return Err(fault(i, what));
-                }
-                Tree::Ident {
-                    name,
-                    raw,
-                    span: r.span,
-                }
+                let name = text_of(i, &r, arena)?;
+                TokenTree::Ident(if r.sub == 1 {
+                    Ident::new_raw(name, span)
+                } else {
+                    Ident::new(name, span)
+                })
             }
             PUNCT => {
                 if r.a >= 128 || !PUNCT_TABLE[r.a as usize] {
@@ -351,35 +328,33 @@ fn check<'a>(
                         format!("{:#x} is not a punctuation character", r.a),
                     ));
                 }
-                let spacing = match r.sub {
-                    0 => Spacing::Alone,
-                    1 => Spacing::Joint,
-                    other => return Err(fault(i, format!("punctuation with spacing {other}"))),
+                let spacing = if r.sub == 1 {
+                    Spacing::Joint
+                } else {
+                    Spacing::Alone
                 };
-                Tree::Punct {
-                    ch: char::from(r.a as u8),
-                    spacing,
-                    span: r.span,
-                }
+                let mut punct = Punct::new(char::from(r.a as u8), spacing);
+                punct.set_span(span);
+                TokenTree::Punct(punct)
             }
             LITERAL => {
-                let text = text_of(i, r, text, arena)?;
-                if text.is_empty() {
-                    return Err(fault(i, "empty literal".to_owned()));
-                }
-                Tree::Literal { text, span: r.span }
+                let text = text_of(i, &r, arena)?;
+                let Ok(mut literal) = text.parse::<Literal>() else {
+                    return Err(fault(i, format!("`{text}` is not a literal")));
+                };
+                literal.set_span(span);
+                TokenTree::Literal(literal)
             }
             GROUP => {
                 let delimiter = match r.sub {
                     0 => Delimiter::Parenthesis,
                     1 => Delimiter::Brace,
                     2 => Delimiter::Bracket,
-                    3 => Delimiter::None,
-                    other => return Err(fault(i, format!("group delimiter {other}"))),
+                    _ => Delimiter::None,
                 };
                 let end = r.a as usize;
-                let limit = match open_ends.last() {
-                    Some(&limit) => limit,
+                let limit = match open.last() {
+                    Some(&(_, _, limit, _)) => limit,
                     None => records.len(),
                 };
                 if end <= i || end > limit {
@@ -388,51 +363,39 @@ fn check<'a>(
                         format!("group end {end} is not within {}..={limit}", i + 1),
                     ));
                 }
-                open_ends.push(end);
-                Tree::Group {
-                    delimiter,
-                    end,
-                    span: r.span,
-                }
+                open.push((delimiter, span, end, pending.len()));
+                i += 1;
+                continue;
             }
             other => return Err(fault(i, format!("kind {other} is not 0 to 3"))),
         };
-        trees.push(tree);
+        pending.push(token);
+        i += 1;
     }
-    Ok(trees)
+    while !open.is_empty() {
+        close_group(&mut open, &mut pending);
+    }
+    Ok(pending.into_iter().collect())
 }
 
 fn fault(index: usize, what: String) -> String {
     format!("vexo_derive internal error: output token {index}: {what}")
 }
 
-/// The text of record `i`, given the whole text as `str` when it is UTF-8.
-fn text_of<'a>(
-    i: usize,
-    r: &Record,
-    text: &'a [u8],
-    arena: Option<&'a str>,
-) -> Result<&'a str, String> {
-    let (start, end) = (r.a as usize, r.a as u64 + r.b as u64);
-    if end > text.len() as u64 {
-        return Err(fault(
+/// The text of record `i` within the output's text.
+fn text_of<'a>(i: usize, r: &Record, arena: &'a str) -> Result<&'a str, String> {
+    let (start, end) = (r.a as usize, r.a as usize + r.b as usize);
+    match arena.get(start..end) {
+        Some(piece) => Ok(piece),
+        None => Err(fault(
             i,
             format!(
-                "text {}+{} lies outside the text of {} bytes",
+                "text {}+{} is not within the output's {} bytes of UTF-8 text",
                 r.a,
                 r.b,
-                text.len()
+                arena.len()
             ),
-        ));
-    }
-    let end = end as usize;
-    let piece = match arena {
-        Some(arena) => arena.get(start..end),
-        None => std::str::from_utf8(&text[start..end]).ok(),
-    };
-    match piece {
-        Some(piece) => Ok(piece),
-        None => Err(fault(i, "text is not valid UTF-8".to_owned())),
+        )),
     }
 }
 
@@ -447,103 +410,6 @@ const PUNCT_TABLE: [bool; 128] = {
     }
     table
 };
-
-/// The ASCII characters of an identifier, as a table indexed by code.
-const IDENT_BYTES: [bool; 128] = {
-    let mut table = [false; 128];
-    let mut b = 0;
-    while b < 128 {
-        table[b] = (b as u8).is_ascii_alphanumeric() || b == b'_' as usize;
-        b += 1;
-    }
-    table
-};
-
-/// The rules of `Ident::new` and `Ident::new_raw` for ASCII names. The
-/// engine checks non-ASCII names against the Unicode tables before they
-/// leave it; the host normalizes them.
-fn check_ident(name: &str, raw: bool) -> Result<(), String> {
-    let bytes = name.as_bytes();
-    let mut ascii = true;
-    let mut valid = !bytes.is_empty() && !bytes[0].is_ascii_digit();
-    for &b in bytes {
-        if b >= 0x80 {
-            ascii = false;
-            break;
-        }
-        valid &= IDENT_BYTES[b as usize];
-    }
-    if ascii && !valid && name != "$crate" {
-        return Err(format!("`{name}` is not a valid identifier"));
-    }
-    if raw && matches!(name, "_" | "crate" | "self" | "super" | "Self" | "$crate") {
-        return Err(format!("`{name}` cannot be a raw identifier"));
-    }
-    Ok(())
-}
-
-/// Makes host tokens of checked records. The trees of every open group wait
-/// on one stack, above the trees of the groups around it; a closing group
-/// takes its own off the top.
-fn build(trees: &[Tree], spans: &[Span]) -> TokenStream {
-    // Each open group: its delimiter, span, end and where its trees start.
-    let mut open: Vec<(Delimiter, Span, usize, usize)> = Vec::new();
-    let mut pending: Vec<TokenTree> = Vec::with_capacity(trees.len());
-    for (i, tree) in trees.iter().enumerate() {
-        while let Some(&(_, _, end, _)) = open.last() {
-            if end != i {
-                break;
-            }
-            close_group(&mut open, &mut pending);
-        }
-        let token = match *tree {
-            Tree::Ident { name, raw, span } => {
-                let span = span_of(span, spans);
-                TokenTree::Ident(if raw {
-                    Ident::new_raw(name, span)
-                } else {
-                    Ident::new(name, span)
-                })
-            }
-            Tree::Punct { ch, spacing, span } => {
-                let mut punct = Punct::new(ch, spacing);
-                punct.set_span(span_of(span, spans));
-                TokenTree::Punct(punct)
-            }
-            Tree::Literal { text, span } => {
-                let mut literal = match text.parse::<Literal>() {
-                    Ok(literal) => literal,
-                    Err(_) => panic!(
-                        "vexo_derive internal error: output token {i}: `{text}` is not a literal"
-                    ),
-                };
-                literal.set_span(span_of(span, spans));
-                TokenTree::Literal(literal)
-            }
-            Tree::Group {
-                delimiter,
-                end,
-                span,
-            } => {
-                open.push((delimiter, span_of(span, spans), end, pending.len()));
-                continue;
-            }
-        };
-        pending.push(token);
-    }
-    while !open.is_empty() {
-        close_group(&mut open, &mut pending);
-    }
-    pending.into_iter().collect()
-}
-
-fn span_of(handle: u32, spans: &[Span]) -> Span {
-    if handle == CALL_SITE {
-        Span::call_site()
-    } else {
-        spans[handle as usize]
-    }
-}
 
 /// Closes the innermost open group: its trees become one group tree.
 fn close_group(open: &mut Vec<(Delimiter, Span, usize, usize)>, pending: &mut Vec<TokenTree>) {
@@ -581,6 +447,18 @@ mod tests {
         rec(GROUP, delimiter, span, end, 0)
     }
 
+    /// The identifiers of an output, with their span handles.
+    fn idents(output: &Output) -> Vec<(&str, u32)> {
+        let text = std::str::from_utf8(output.text()).expect("UTF-8 text");
+        let mut idents = Vec::new();
+        for r in output.records() {
+            if r.kind == IDENT {
+                idents.push((&text[r.a as usize..(r.a + r.b) as usize], r.span));
+            }
+        }
+        idents
+    }
+
     #[test]
     fn every_registered_derive_is_known_to_the_engine() {
         assert!(!crate::DERIVE_NAMES.is_empty());
@@ -588,19 +466,8 @@ mod tests {
             let output = call(name, &[], b"");
             // An empty definition does not parse: compile-error tokens.
             assert_eq!(output.status(), STATUS_OK, "{name}: {}", output.message());
-            let trees = check(output.records(), output.text(), 0);
-            let trees = trees.unwrap_or_else(|e| panic!("{name}: {e}"));
-            let first = trees.first();
-            assert!(
-                matches!(
-                    first,
-                    Some(Tree::Ident {
-                        name: "compile_error",
-                        ..
-                    })
-                ),
-                "{name}: {trees:?}"
-            );
+            let idents = idents(&output);
+            assert_eq!(idents.first().map(|i| i.0), Some("compile_error"), "{name}");
         }
     }
 
@@ -664,22 +531,18 @@ mod tests {
         ];
         let output = call("FromPrimitive", &records, text);
         assert_eq!(output.status(), STATUS_OK, "{}", output.message());
-        let trees = check(output.records(), output.text(), records.len());
-        let trees = trees.unwrap_or_else(|e| panic!("{e}"));
         let mut variants = 0;
-        for tree in &trees {
-            if let Tree::Ident { name, span, .. } = *tree {
-                match name {
-                    "Color" => assert!(span == 1 || span == CS, "{tree:?}"),
-                    "Red" => assert_eq!(span, 3),
-                    "Blue" => assert_eq!(span, 5),
-                    _ => {}
-                }
-                variants += usize::from(name == "Red" || name == "Blue");
+        for (name, span) in idents(&output) {
+            match name {
+                "Color" => assert!(span == 1 || span == CS, "{name} {span}"),
+                "Red" => assert_eq!(span, 3),
+                "Blue" => assert_eq!(span, 5),
+                _ => {}
             }
+            variants += usize::from(name == "Red" || name == "Blue");
         }
         // Each variant in its comparison and in its `Some`.
-        assert_eq!(variants, 4, "{trees:?}");
+        assert_eq!(variants, 4);
     }
 
     #[test]
@@ -699,87 +562,5 @@ mod tests {
         assert_eq!(output.status(), STATUS_ABORT);
         let expected = "`FromPrimitive` can be applied only to enums and newtypes, Pair is neither";
         assert_eq!(output.message(), expected);
-    }
-
-    #[test]
-    fn check_refuses_what_the_host_would_reject() {
-        // Records, text, number of input spans, a piece of the fault.
-        let cases: [(Vec<Record>, &[u8], usize, &str); 14] = [
-            (vec![ident(0, 1, 2)], b"a", 2, "span handle 2"),
-            (vec![punct('(', CS)], b"", 0, "0x28 is not a punctuation"),
-            // 0x13D would read as `=` if cut to a byte.
-            (
-                vec![rec(PUNCT, 0, CS, 0x13D, 0)],
-                b"",
-                0,
-                "0x13d is not a punctuation",
-            ),
-            (vec![rec(PUNCT, 2, CS, 0x3D, 0)], b"", 0, "spacing 2"),
-            (
-                vec![ident(0, 2, CS)],
-                b"1x",
-                0,
-                "`1x` is not a valid identifier",
-            ),
-            (
-                vec![ident(0, 3, CS)],
-                b"r#x",
-                0,
-                "`r#x` is not a valid identifier",
-            ),
-            (
-                vec![ident(0, 0, CS)],
-                b"",
-                0,
-                "`` is not a valid identifier",
-            ),
-            (
-                vec![rec(IDENT, 1, CS, 0, 4)],
-                b"self",
-                0,
-                "`self` cannot be a raw identifier",
-            ),
-            (
-                vec![ident(0, 2, CS)],
-                b"\xC3(",
-                0,
-                "text is not valid UTF-8",
-            ),
-            (
-                vec![ident(u32::MAX, 2, CS)],
-                b"ab",
-                0,
-                "text 4294967295+2 lies outside",
-            ),
-            (
-                vec![group(0, 2, CS), group(0, 3, CS), ident(0, 1, CS)],
-                b"a",
-                0,
-                "output token 1: group end 3 is not within 2..=2",
-            ),
-            (
-                vec![group(0, 0, CS)],
-                b"",
-                0,
-                "group end 0 is not within 1..=1",
-            ),
-            (vec![group(4, 1, CS)], b"", 0, "group delimiter 4"),
-            (vec![rec(4, 0, CS, 0, 1)], b"a", 0, "kind 4"),
-        ];
-        for (records, text, spans, expected) in &cases {
-            let fault = check(records, text, *spans).expect_err(expected);
-            assert!(fault.contains(expected), "{records:?}: {fault}");
-        }
-        // What the host does accept: `$crate`, a raw keyword, `_`.
-        let fine = [ident(0, 6, CS), rec(IDENT, 1, 0, 6, 2), ident(8, 1, CS)];
-        let trees = check(&fine, b"$cratefn_", 1).expect("valid records");
-        assert_eq!(
-            trees[1],
-            Tree::Ident {
-                name: "fn",
-                raw: true,
-                span: 0
-            }
-        );
     }
 }

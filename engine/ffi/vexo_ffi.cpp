@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/ffi/boundary.h"
+#include "engine/ffi/wire_rules.h"
 #include "engine/syntax/literal.h"
 #include "engine/syntax/token.h"
 #include "engine/syntax/unicode.h"
@@ -101,14 +102,6 @@ bool can_be_raw(std::string_view name) {
   return name != "_" && name != "crate" && name != "self" && name != "super" && name != "Self" && name != "$crate";
 }
 
-std::string record_fault(size_t index, std::string_view fault) {
-  std::string message = "vexo_derive: malformed token buffer: record ";
-  message += std::to_string(index);
-  message += ": ";
-  message += fault;
-  return message;
-}
-
 std::string hex(uint32_t value) {
   constexpr char kDigits[] = "0123456789ABCDEF";
   std::string out = "0x";
@@ -123,6 +116,84 @@ std::string hex(uint32_t value) {
   return out;
 }
 
+}  // namespace
+
+std::optional<std::pair<size_t, std::string>> vexo::ffi::check_records(Token* tokens, size_t count,
+                                                                       std::string_view text, uint64_t span_count) {
+  const auto fault = [](size_t i, std::string what) { return std::make_optional(std::make_pair(i, std::move(what))); };
+  // Ends of the groups open at the current record, innermost last; the
+  // buffer itself is the outermost, ending at `count`.
+  std::vector<uint32_t> open_ends;
+  const auto enclosing_end = [&] { return open_ends.empty() ? count : open_ends.back(); };
+
+  for (size_t i = 0; i < count; ++i) {
+    while (!open_ends.empty() && open_ends.back() == i) open_ends.pop_back();
+    Token& t = tokens[i];
+    if (t.reserved != 0) return fault(i, "pad is " + std::to_string(t.reserved) + ", not 0");
+    if (!t.span.is_call_site() && t.span.id >= span_count) {
+      return fault(i, "span handle " + std::to_string(t.span.id) + " is not one of the " +
+                          std::to_string(span_count) + " input spans");
+    }
+
+    std::string_view token_text;
+    if (t.kind == TokenKind::Ident || t.kind == TokenKind::Literal) {
+      if (static_cast<uint64_t>(t.a) + t.b > text.size()) {
+        return fault(i, "text " + std::to_string(t.a) + "+" + std::to_string(t.b) + " lies outside the text of " +
+                            std::to_string(text.size()) + " bytes");
+      }
+      token_text = text.substr(t.a, t.b);
+    }
+
+    switch (t.kind) {
+      case TokenKind::Ident:
+        if (t.sub > 1) return fault(i, "identifier with raw flag " + std::to_string(t.sub));
+        if (token_text.empty()) return fault(i, "empty identifier");
+        if (!valid_utf8(token_text)) return fault(i, "identifier text is not valid UTF-8");
+        // The host makes no other identifiers, and refuses to make others.
+        if (!host_identifier(token_text)) return fault(i, "`" + std::string(token_text) + "` is not an identifier");
+        if (t.sub == 1 && !can_be_raw(token_text)) {
+          return fault(i, "`" + std::string(token_text) + "` cannot be a raw identifier");
+        }
+        break;
+      case TokenKind::Punct:
+        if (t.a > 0x7F || kPunctChars.find(static_cast<char>(t.a)) == std::string_view::npos) {
+          return fault(i, "punctuation character " + hex(t.a) + " is not one the language has");
+        }
+        if (t.sub > 1) return fault(i, "punctuation with spacing " + std::to_string(t.sub));
+        if (t.b != 0) return fault(i, "punctuation with b " + std::to_string(t.b) + ", not 0");
+        break;
+      case TokenKind::Literal: {
+        // The host's literal parser reports malformed text as a fatal error
+        // of the whole compilation rather than as a refusal.
+        std::optional<vexo::LitKind> kind = vexo::classify_literal(token_text);
+        if (!kind) {
+          if (!valid_utf8(token_text)) return fault(i, "literal text is not valid UTF-8");
+          return fault(i, "literal text `" + std::string(token_text) + "` is not one literal");
+        }
+        t.sub = static_cast<uint8_t>(*kind);
+        break;
+      }
+      case TokenKind::Group: {
+        if (t.sub > 3) return fault(i, "group delimiter " + std::to_string(t.sub));
+        if (t.b != 0) return fault(i, "group with b " + std::to_string(t.b) + ", not 0");
+        const uint32_t end = t.a;
+        if (end <= i) return fault(i, "group end " + std::to_string(end) + " is not past the group itself");
+        if (end > enclosing_end()) {
+          return fault(i, "group end " + std::to_string(end) + " passes the end " + std::to_string(enclosing_end()) +
+                              " of its enclosing " + (open_ends.empty() ? "buffer" : "group"));
+        }
+        open_ends.push_back(end);
+        break;
+      }
+      default:
+        return fault(i, "kind " + std::to_string(static_cast<unsigned>(t.kind)) + " is not 0 to 3");
+    }
+  }
+  return std::nullopt;
+}
+
+namespace {
+
 // Checks the adapter's records and text and copies them into `seq`. Returns
 // the fault of the first bad record, or nothing when all is well.
 std::optional<std::string> decode_input(const vexo_token* records, size_t count, const char* text,
@@ -136,98 +207,19 @@ std::optional<std::string> decode_input(const vexo_token* records, size_t count,
   seq.tokens.resize(count);
   if (count > 0) std::memcpy(static_cast<void*>(seq.tokens.data()), records, count * sizeof(vexo_token));
   if (text_len > 0) seq.text.assign(text, text_len);
-  const std::string_view arena = seq.text;
-
-  // Ends of the groups open at the current record, innermost last; the
-  // buffer itself is the outermost, ending at `count`.
-  std::vector<uint32_t> open_ends;
-  const auto enclosing_end = [&] { return open_ends.empty() ? count : open_ends.back(); };
-
-  for (size_t i = 0; i < count; ++i) {
-    while (!open_ends.empty() && open_ends.back() == i) open_ends.pop_back();
-    Token& t = seq.tokens[i];
-    if (t.reserved != 0) return record_fault(i, "pad is " + std::to_string(t.reserved) + ", not 0");
-
-    std::string_view token_text;
-    if (t.kind == TokenKind::Ident || t.kind == TokenKind::Literal) {
-      if (static_cast<uint64_t>(t.a) + t.b > text_len) {
-        return record_fault(i, "text " + std::to_string(t.a) + "+" + std::to_string(t.b) +
-                                   " lies outside the text of " + std::to_string(text_len) + " bytes");
-      }
-      token_text = arena.substr(t.a, t.b);
-    }
-
-    switch (t.kind) {
-      case TokenKind::Ident:
-        if (t.sub > 1) return record_fault(i, "identifier with raw flag " + std::to_string(t.sub));
-        if (token_text.empty()) return record_fault(i, "empty identifier");
-        if (!valid_utf8(token_text)) return record_fault(i, "identifier text is not valid UTF-8");
-        // The host makes no other identifiers; one that slipped through would
-        // reach the output, where the host refuses it as the engine's fault.
-        if (!host_identifier(token_text)) {
-          return record_fault(i, "`" + std::string(token_text) + "` is not an identifier");
-        }
-        if (t.sub == 1 && !can_be_raw(token_text)) {
-          return record_fault(i, "`" + std::string(token_text) + "` cannot be a raw identifier");
-        }
-        break;
-      case TokenKind::Punct:
-        if (t.a > 0x7F || kPunctChars.find(static_cast<char>(t.a)) == std::string_view::npos) {
-          return record_fault(i, "punctuation character " + hex(t.a) + " is not one the language has");
-        }
-        if (t.sub > 1) return record_fault(i, "punctuation with spacing " + std::to_string(t.sub));
-        if (t.b != 0) return record_fault(i, "punctuation with b " + std::to_string(t.b) + ", not 0");
-        break;
-      case TokenKind::Literal: {
-        std::optional<vexo::LitKind> kind = vexo::classify_literal(token_text);
-        if (!kind) {
-          if (!valid_utf8(token_text)) return record_fault(i, "literal text is not valid UTF-8");
-          return record_fault(i, "literal text `" + std::string(token_text) + "` is not one literal");
-        }
-        t.sub = static_cast<uint8_t>(*kind);
-        break;
-      }
-      case TokenKind::Group: {
-        if (t.sub > 3) return record_fault(i, "group delimiter " + std::to_string(t.sub));
-        if (t.b != 0) return record_fault(i, "group with b " + std::to_string(t.b) + ", not 0");
-        const uint32_t end = t.a;
-        if (end <= i) {
-          return record_fault(i, "group end " + std::to_string(end) + " is not past the group itself");
-        }
-        if (end > enclosing_end()) {
-          return record_fault(i, "group end " + std::to_string(end) + " passes the end " +
-                                     std::to_string(enclosing_end()) + " of its enclosing " +
-                                     (open_ends.empty() ? "buffer" : "group"));
-        }
-        open_ends.push_back(end);
-        break;
-      }
-      default:
-        return record_fault(i, "kind " + std::to_string(static_cast<unsigned>(t.kind)) + " is not 0 to 3");
-    }
+  if (auto fault = vexo::ffi::check_records(seq.tokens.data(), count, seq.text, vexo::ffi::kAnySpan)) {
+    return "vexo_derive: malformed token buffer: record " + std::to_string(fault->first) + ": " + fault->second;
   }
   return std::nullopt;
 }
 
-// What the adapter cannot check itself. It has no Unicode tables, so a
-// non-ASCII identifier the host would refuse is caught here; and the host's
-// literal parser reports malformed text as a fatal error of the whole
-// compilation rather than as a refusal, so every literal is re-read here.
-std::optional<std::string> check_output(const TokenSeq& seq) {
-  const auto fault = [](uint32_t i, std::string_view text, std::string_view what) {
-    return "vexo_derive internal error: output token " + std::to_string(i) + ": `" + std::string(text) + "` " +
-           std::string(what);
-  };
-  for (uint32_t i = 0; i < seq.size(); ++i) {
-    const Token& t = seq[i];
-    if (t.kind == TokenKind::Literal && !vexo::classify_literal(seq.text_of(t))) {
-      return fault(i, seq.text_of(t), "is not one literal");
-    }
-    if (!t.is_ident()) continue;
-    std::string_view text = seq.text_of(t);
-    bool ascii = true;
-    for (char c : text) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-    if (!ascii && !host_identifier(text)) return fault(i, text, "is not a valid identifier");
+// The same rules for the engine's output, with the spans of an input of
+// `span_count` records, so that the adapter may make host tokens of every
+// record as it comes: the host panics or fails the whole compilation on a
+// token it refuses.
+std::optional<std::string> check_output(TokenSeq& seq, size_t span_count) {
+  if (auto fault = vexo::ffi::check_records(seq.tokens.data(), seq.size(), seq.text, span_count)) {
+    return "vexo_derive internal error: output token " + std::to_string(fault->first) + ": " + fault->second;
   }
   return std::nullopt;
 }
@@ -292,7 +284,7 @@ vexo_output* expand_checked(std::string_view derive, const vexo_token* tokens, s
   vexo::Expansion expansion = vexo::expand(derive, input);
   switch (expansion.status) {
     case vexo::Expansion::Status::Ok:
-      if (std::optional<std::string> fault = check_output(expansion.tokens)) {
+      if (std::optional<std::string> fault = check_output(expansion.tokens, token_count)) {
         return make_message(VEXO_INTERNAL, *fault);
       }
       return make_output(VEXO_OK, expansion.tokens.tokens, expansion.tokens.text, {});

@@ -1,4 +1,5 @@
 #include "engine/ffi/vexo_ffi.h"
+#include "engine/ffi/wire_rules.h"
 
 #include <gtest/gtest.h>
 
@@ -224,6 +225,46 @@ TEST(VexoFfiTest, MapsExpansionOutcomesToStatuses) {
   EXPECT_EQ(aborted->status, VEXO_ABORT);
   EXPECT_EQ(aborted->token_count, 0u);
   EXPECT_EQ(message_of(*aborted), "`FromPrimitive` can be applied only to enums and newtypes, Pair is neither");
+}
+
+// The output is held to the input's rules, and its span handles to those of
+// its input: the adapter makes a host token of each record as it reads it.
+TEST(VexoFfiTest, HoldsOutputRecordsToWhatTheHostAccepts) {
+  constexpr uint32_t kCallSite = VEXO_CALL_SITE;
+  const auto tok = [](uint8_t kind, uint8_t sub, uint32_t span, uint32_t a, uint32_t b) {
+    return vexo::Token{static_cast<vexo::TokenKind>(kind), sub, 0, vexo::SourceSpan{span}, a, b};
+  };
+  struct Case {
+    std::vector<vexo::Token> tokens;
+    std::string_view text;
+    // The first faulty record and a piece of what is wrong with it.
+    size_t index;
+    std::string_view fault;
+  };
+  const Case cases[] = {
+      {{tok(0, 0, 0, 0, 1), tok(0, 0, 2, 0, 1)}, "a", 1, "span handle 2 is not one of the 2 input spans"},
+      {{tok(0, 0, kCallSite, 0, 2)}, "1x", 0, "`1x` is not an identifier"},
+      {{tok(0, 0, kCallSite, 0, 3)}, "r#x", 0, "`r#x` is not an identifier"},
+      {{tok(0, 0, kCallSite, 0, 0)}, "", 0, "empty identifier"},
+      {{tok(0, 1, kCallSite, 0, 4)}, "self", 0, "`self` cannot be a raw identifier"},
+      {{tok(0, 0, kCallSite, 0, 2)}, "\xC3(", 0, "not valid UTF-8"},
+      {{tok(0, 0, kCallSite, UINT32_MAX, 2)}, "ab", 0, "text 4294967295+2 lies outside"},
+      {{tok(1, 0, kCallSite, '(', 0)}, "", 0, "0x28 is not one the language has"},
+      {{tok(2, 0, kCallSite, 0, 3)}, "1 2", 0, "`1 2` is not one literal"},
+      {{tok(3, 0, kCallSite, 2, 0), tok(3, 0, kCallSite, 3, 0), tok(0, 0, kCallSite, 0, 1)}, "a", 1,
+       "group end 3 passes the end 2"},
+      {{tok(3, 4, kCallSite, 1, 0)}, "", 0, "group delimiter 4"},
+  };
+  for (const Case& c : cases) {
+    std::vector<vexo::Token> tokens = c.tokens;
+    auto fault = vexo::ffi::check_records(tokens.data(), tokens.size(), c.text, 2);
+    ASSERT_TRUE(fault.has_value()) << c.fault;
+    EXPECT_EQ(fault->first, c.index) << c.fault;
+    EXPECT_NE(fault->second.find(c.fault), std::string::npos) << fault->second;
+  }
+  // What the host does accept: `$crate`, a raw keyword, `_`, input spans.
+  std::vector<vexo::Token> fine = {tok(0, 0, kCallSite, 0, 6), tok(0, 1, 0, 6, 2), tok(0, 0, 1, 8, 1)};
+  EXPECT_FALSE(vexo::ffi::check_records(fine.data(), fine.size(), "$cratefn_", 2).has_value());
 }
 
 }  // namespace
