@@ -414,7 +414,9 @@ const PUNCT_TABLE: [bool; 128] = {
 /// Closes the innermost open group: its trees become one group tree.
 fn close_group(open: &mut Vec<(Delimiter, Span, usize, usize)>, pending: &mut Vec<TokenTree>) {
     let (delimiter, span, _, start) = open.pop().expect("a group is open");
-    let contents: TokenStream = pending.drain(start..).collect();
+    // A vector's own iterator folds in one loop even in unoptimized code,
+    // where a drain calls `next` for each tree.
+    let contents: TokenStream = pending.split_off(start).into_iter().collect();
     let mut group = Group::new(delimiter, contents);
     group.set_span(span);
     pending.push(TokenTree::Group(group));

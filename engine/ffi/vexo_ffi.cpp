@@ -87,6 +87,15 @@ bool valid_utf8(std::string_view s) {
 // outside these rules.
 bool host_identifier(std::string_view text) {
   if (text == "$crate") return true;
+  // Nearly every name is ASCII: letters, digits and `_`, not led by a digit.
+  bool ascii = !text.empty() && !(text[0] >= '0' && text[0] <= '9');
+  for (size_t k = 0; ascii && k < text.size(); ++k) {
+    const char c = text[k];
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_') continue;
+    if (static_cast<unsigned char>(c) < 0x80) return false;
+    ascii = false;
+  }
+  if (ascii) return true;
   size_t i = 0;
   char32_t c;
   if (text.empty() || !next_code_point(text, i, c)) return false;
@@ -148,9 +157,11 @@ std::optional<std::pair<size_t, std::string>> vexo::ffi::check_records(Token* to
       case TokenKind::Ident:
         if (t.sub > 1) return fault(i, "identifier with raw flag " + std::to_string(t.sub));
         if (token_text.empty()) return fault(i, "empty identifier");
-        if (!valid_utf8(token_text)) return fault(i, "identifier text is not valid UTF-8");
         // The host makes no other identifiers, and refuses to make others.
-        if (!host_identifier(token_text)) return fault(i, "`" + std::string(token_text) + "` is not an identifier");
+        if (!host_identifier(token_text)) {
+          if (!valid_utf8(token_text)) return fault(i, "identifier text is not valid UTF-8");
+          return fault(i, "`" + std::string(token_text) + "` is not an identifier");
+        }
         if (t.sub == 1 && !can_be_raw(token_text)) {
           return fault(i, "`" + std::string(token_text) + "` cannot be a raw identifier");
         }
