@@ -40,7 +40,16 @@ using vexo::TokenKind;
 using vexo::TokenSeq;
 
 // Every punctuation character a token may hold.
-constexpr std::string_view kPunctChars = "=<>!~+-*/%^&|@.,;:#$?'";
+bool is_punct_char(uint32_t c) {
+  switch (c) {
+    case '=': case '<': case '>': case '!': case '~': case '+': case '-': case '*':
+    case '/': case '%': case '^': case '&': case '|': case '@': case '.': case ',':
+    case ';': case ':': case '#': case '$': case '?': case '\'':
+      return true;
+    default:
+      return false;
+  }
+}
 
 // Decodes the UTF-8 sequence at s[i], advancing i past it. Refuses overlong
 // forms, surrogates and code points above U+10FFFF.
@@ -86,14 +95,19 @@ bool valid_utf8(std::string_view s) {
 // XID_Continue. `$crate` is the one identifier that the host itself makes
 // outside these rules.
 bool host_identifier(std::string_view text) {
-  if (text == "$crate") return true;
   // Nearly every name is ASCII: letters, digits and `_`, not led by a digit.
-  bool ascii = !text.empty() && !(text[0] >= '0' && text[0] <= '9');
-  for (size_t k = 0; ascii && k < text.size(); ++k) {
-    const char c = text[k];
+  // This runs for every output identifier, so it is a plain loop.
+  const char* p = text.data();
+  const size_t n = text.size();
+  bool ascii = n > 0 && !(p[0] >= '0' && p[0] <= '9');
+  for (size_t k = 0; ascii && k < n; ++k) {
+    const char c = p[k];
     if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_') continue;
-    if (static_cast<unsigned char>(c) < 0x80) return false;
-    ascii = false;
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      ascii = false;
+    } else {
+      return text == "$crate";
+    }
   }
   if (ascii) return true;
   size_t i = 0;
@@ -133,10 +147,13 @@ std::optional<std::pair<size_t, std::string>> vexo::ffi::check_records(Token* to
   // Ends of the groups open at the current record, innermost last; the
   // buffer itself is the outermost, ending at `count`.
   std::vector<uint32_t> open_ends;
-  const auto enclosing_end = [&] { return open_ends.empty() ? count : open_ends.back(); };
+  size_t enclosing_end = count;
 
   for (size_t i = 0; i < count; ++i) {
-    while (!open_ends.empty() && open_ends.back() == i) open_ends.pop_back();
+    while (enclosing_end == i && !open_ends.empty()) {
+      open_ends.pop_back();
+      enclosing_end = open_ends.empty() ? count : open_ends.back();
+    }
     Token& t = tokens[i];
     if (t.reserved != 0) return fault(i, "pad is " + std::to_string(t.reserved) + ", not 0");
     if (!t.span.is_call_site() && t.span.id >= span_count) {
@@ -150,7 +167,7 @@ std::optional<std::pair<size_t, std::string>> vexo::ffi::check_records(Token* to
         return fault(i, "text " + std::to_string(t.a) + "+" + std::to_string(t.b) + " lies outside the text of " +
                             std::to_string(text.size()) + " bytes");
       }
-      token_text = text.substr(t.a, t.b);
+      token_text = std::string_view(text.data() + t.a, t.b);
     }
 
     switch (t.kind) {
@@ -167,7 +184,7 @@ std::optional<std::pair<size_t, std::string>> vexo::ffi::check_records(Token* to
         }
         break;
       case TokenKind::Punct:
-        if (t.a > 0x7F || kPunctChars.find(static_cast<char>(t.a)) == std::string_view::npos) {
+        if (!is_punct_char(t.a)) {
           return fault(i, "punctuation character " + hex(t.a) + " is not one the language has");
         }
         if (t.sub > 1) return fault(i, "punctuation with spacing " + std::to_string(t.sub));
@@ -189,11 +206,12 @@ std::optional<std::pair<size_t, std::string>> vexo::ffi::check_records(Token* to
         if (t.b != 0) return fault(i, "group with b " + std::to_string(t.b) + ", not 0");
         const uint32_t end = t.a;
         if (end <= i) return fault(i, "group end " + std::to_string(end) + " is not past the group itself");
-        if (end > enclosing_end()) {
-          return fault(i, "group end " + std::to_string(end) + " passes the end " + std::to_string(enclosing_end()) +
+        if (end > enclosing_end) {
+          return fault(i, "group end " + std::to_string(end) + " passes the end " + std::to_string(enclosing_end) +
                               " of its enclosing " + (open_ends.empty() ? "buffer" : "group"));
         }
         open_ends.push_back(end);
+        enclosing_end = end;
         break;
       }
       default:

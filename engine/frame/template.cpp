@@ -103,6 +103,9 @@ void splice(TokenSeq& out, const Piece& piece) {
 void emit(TokenSeq& out, std::string_view tmpl, std::initializer_list<Hole> holes) {
   thread_local TemplateCache cache;
   const TokenSeq& t = cache.get(tmpl);
+  // Room for the template's own tokens and text; the pieces may add more.
+  reserve_more(out.tokens, t.size());
+  out.text.reserve(out.text.size() + t.text.size());
 
   // Open groups of the template, as (template end index, output open index).
   std::vector<std::pair<uint32_t, uint32_t>> open;
