@@ -2,6 +2,7 @@
 """Clean builds of the same tiny user crate with four derive plug-ins, side by side.
 
 Usage: bench/clean_build.py [--runs N] [--jobs LIST] [--plugin NAME=DIR ...] [--crates LIST]
+                            [--no-incremental]
 
 Each run builds every crate from an empty target directory with `cargo build`
 (dev profile, offline, the registry already downloaded), once per job count,
@@ -20,6 +21,11 @@ vexo_derive checkout at DIR (with its traits/), to weigh a change of the build
 against the current one in the same session. --jobs takes a comma-separated
 list of job counts, where `default` means cargo's own (the number of CPUs).
 CPU time is user plus system time of cargo and everything it ran.
+
+Cargo compiles path dependencies incrementally, and these crates' derives are
+path dependencies, while a crate taken from a registry is compiled without.
+--no-incremental builds with CARGO_INCREMENTAL=0, as a user who takes the
+derive crate from a registry builds it.
 """
 
 import argparse
@@ -55,13 +61,15 @@ def plugin_crate(name, checkout, scratch):
     return dest
 
 
-def build(crate_dir, target_dir, jobs):
+def build(crate_dir, target_dir, jobs, incremental):
     """One clean build: (wall seconds, CPU seconds)."""
     shutil.rmtree(target_dir, ignore_errors=True)
     command = ["cargo", "build", "--offline", "--quiet"]
     if jobs != "default":
         command += ["-j", jobs]
     env = dict(os.environ, CARGO_TARGET_DIR=str(target_dir))
+    if not incremental:
+        env["CARGO_INCREMENTAL"] = "0"
     start = time.perf_counter()
     child = subprocess.Popen(command, cwd=crate_dir, env=env)
     _, status, usage = os.wait4(child.pid, 0)
@@ -77,6 +85,7 @@ def main():
     parser.add_argument("--jobs", default="2,default")
     parser.add_argument("--plugin", action="append", default=[], metavar="NAME=DIR")
     parser.add_argument("--crates", default=",".join(CRATES))
+    parser.add_argument("--no-incremental", dest="incremental", action="store_false")
     args = parser.parse_args()
 
     scratch = Path(tempfile.mkdtemp(prefix="vexo-clean-build-"))
@@ -96,14 +105,15 @@ def main():
         order = names[run % len(names):] + names[:run % len(names)]
         for jobs in job_counts:
             for name in order:
-                wall, cpu = build(crates[name], scratch / f"target-{name}", jobs)
+                wall, cpu = build(crates[name], scratch / f"target-{name}", jobs, args.incremental)
                 results[(name, jobs)].append((wall, cpu))
                 print(f"run {run + 1} -j {jobs:7} {name:14} wall {wall:6.2f} s  cpu {cpu:6.2f} s",
                       flush=True)
     shutil.rmtree(scratch, ignore_errors=True)
 
     print()
-    print(f"medians of {args.runs} clean builds; nproc {os.cpu_count()}")
+    kind = "incremental path dependencies" if args.incremental else "CARGO_INCREMENTAL=0"
+    print(f"medians of {args.runs} clean builds, {kind}; nproc {os.cpu_count()}")
     for jobs in job_counts:
         wall_of = {n: statistics.median(w for w, _ in results[(n, jobs)]) for n in names}
         cpu_of = {n: statistics.median(c for _, c in results[(n, jobs)]) for n in names}

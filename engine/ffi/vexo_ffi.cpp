@@ -142,7 +142,7 @@ std::string hex(uint32_t value) {
 }  // namespace
 
 std::optional<std::pair<size_t, std::string>> vexo::ffi::check_records(Token* tokens, size_t count,
-                                                                       std::string_view text, uint64_t span_count) {
+                                                                       std::string_view text, uint64_t span_limit) {
   const auto fault = [](size_t i, std::string what) { return std::make_optional(std::make_pair(i, std::move(what))); };
   // Ends of the groups open at the current record, innermost last; the
   // buffer itself is the outermost, ending at `count`.
@@ -156,9 +156,9 @@ std::optional<std::pair<size_t, std::string>> vexo::ffi::check_records(Token* to
     }
     Token& t = tokens[i];
     if (t.reserved != 0) return fault(i, "pad is " + std::to_string(t.reserved) + ", not 0");
-    if (!t.span.is_call_site() && t.span.id >= span_count) {
-      return fault(i, "span handle " + std::to_string(t.span.id) + " is not one of the " +
-                          std::to_string(span_count) + " input spans");
+    if (!t.span.is_call_site() && t.span.id >= span_limit) {
+      return fault(i, "span handle " + std::to_string(t.span.id) + " is not the call site and lies above every span "
+                      "handle of the input");
     }
 
     std::string_view token_text;
@@ -242,12 +242,17 @@ std::optional<std::string> decode_input(const vexo_token* records, size_t count,
   return std::nullopt;
 }
 
-// The same rules for the engine's output, with the spans of an input of
-// `span_count` records, so that the adapter may make host tokens of every
-// record as it comes: the host panics or fails the whole compilation on a
-// token it refuses.
-std::optional<std::string> check_output(TokenSeq& seq, size_t span_count) {
-  if (auto fault = vexo::ffi::check_records(seq.tokens.data(), seq.size(), seq.text, span_count)) {
+// The same rules for the engine's output, whose span handles are the call
+// site or those of `input`, so that the adapter may make a host token of each
+// record as it reads it: the host panics or fails the whole compilation on a
+// token it refuses. The adapter numbers its spans from 0, so a handle that
+// is at most the input's largest is one its span table holds.
+std::optional<std::string> check_output(TokenSeq& seq, const TokenSeq& input) {
+  uint64_t span_limit = 0;
+  for (const Token& t : input.tokens) {
+    if (!t.span.is_call_site() && t.span.id >= span_limit) span_limit = uint64_t{t.span.id} + 1;
+  }
+  if (auto fault = vexo::ffi::check_records(seq.tokens.data(), seq.size(), seq.text, span_limit)) {
     return "vexo_derive internal error: output token " + std::to_string(fault->first) + ": " + fault->second;
   }
   return std::nullopt;
@@ -313,7 +318,7 @@ vexo_output* expand_checked(std::string_view derive, const vexo_token* tokens, s
   vexo::Expansion expansion = vexo::expand(derive, input);
   switch (expansion.status) {
     case vexo::Expansion::Status::Ok:
-      if (std::optional<std::string> fault = check_output(expansion.tokens, token_count)) {
+      if (std::optional<std::string> fault = check_output(expansion.tokens, input)) {
         return make_message(VEXO_INTERNAL, *fault);
       }
       return make_output(VEXO_OK, expansion.tokens.tokens, expansion.tokens.text, {});

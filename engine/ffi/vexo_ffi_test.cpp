@@ -242,7 +242,7 @@ TEST(VexoFfiTest, HoldsOutputRecordsToWhatTheHostAccepts) {
     std::string_view fault;
   };
   const Case cases[] = {
-      {{tok(0, 0, 0, 0, 1), tok(0, 0, 2, 0, 1)}, "a", 1, "span handle 2 is not one of the 2 input spans"},
+      {{tok(0, 0, 0, 0, 1), tok(0, 0, 2, 0, 1)}, "a", 1, "span handle 2 is not the call site and lies above"},
       {{tok(0, 0, kCallSite, 0, 2)}, "1x", 0, "`1x` is not an identifier"},
       {{tok(0, 0, kCallSite, 0, 3)}, "r#x", 0, "`r#x` is not an identifier"},
       {{tok(0, 0, kCallSite, 0, 0)}, "", 0, "empty identifier"},
