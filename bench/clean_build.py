@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Clean builds of the same tiny user crate with four derive plug-ins, side by side.
 
-Usage: bench/clean_build.py [--runs N] [--jobs LIST] [--plugin NAME=DIR ...] [--crates LIST]
-                            [--no-incremental]
+Usage: bench/clean_build.py [--runs N] [--jobs LIST] [--incremental LIST] [--plugin NAME=DIR ...]
+                            [--crates LIST]
 
 Each run builds every crate from an empty target directory with `cargo build`
 (dev profile, offline, the registry already downloaded), once per job count,
@@ -24,8 +24,9 @@ CPU time is user plus system time of cargo and everything it ran.
 
 Cargo compiles path dependencies incrementally, and these crates' derives are
 path dependencies, while a crate taken from a registry is compiled without.
---no-incremental builds with CARGO_INCREMENTAL=0, as a user who takes the
-derive crate from a registry builds it.
+--incremental takes a comma-separated list of `on` (cargo's own choice) and
+`off` (CARGO_INCREMENTAL=0, as a user who takes the derive crate from a
+registry builds it); each run builds every crate in each of them.
 """
 
 import argparse
@@ -85,39 +86,44 @@ def main():
     parser.add_argument("--jobs", default="2,default")
     parser.add_argument("--plugin", action="append", default=[], metavar="NAME=DIR")
     parser.add_argument("--crates", default=",".join(CRATES))
-    parser.add_argument("--no-incremental", dest="incremental", action="store_false")
+    parser.add_argument("--incremental", default="on")
     args = parser.parse_args()
+    settings = [(jobs, incremental) for incremental in args.incremental.split(",")
+                for jobs in args.jobs.split(",")]
+    for _, incremental in settings:
+        if incremental not in ("on", "off"):
+            sys.exit(f"clean_build: --incremental takes on and off, not {incremental}")
 
     scratch = Path(tempfile.mkdtemp(prefix="vexo-clean-build-"))
     crates = {name: CRATES[name] for name in args.crates.split(",")}
     for plugin in args.plugin:
         name, _, checkout = plugin.partition("=")
         crates[f"vexo@{name}"] = plugin_crate(name, checkout, scratch)
-    job_counts = args.jobs.split(",")
 
     for crate_dir in crates.values():
         subprocess.run(["cargo", "fetch", "--quiet"], cwd=crate_dir, check=True,
                        env=dict(os.environ, CARGO_TARGET_DIR=str(scratch / "fetch")))
 
     names = list(crates)
-    results = {(name, jobs): [] for name in names for jobs in job_counts}
+    results = {(name, setting): [] for name in names for setting in settings}
     for run in range(args.runs):
         order = names[run % len(names):] + names[:run % len(names)]
-        for jobs in job_counts:
+        for setting in settings:
+            jobs, incremental = setting
             for name in order:
-                wall, cpu = build(crates[name], scratch / f"target-{name}", jobs, args.incremental)
-                results[(name, jobs)].append((wall, cpu))
-                print(f"run {run + 1} -j {jobs:7} {name:14} wall {wall:6.2f} s  cpu {cpu:6.2f} s",
-                      flush=True)
+                wall, cpu = build(crates[name], scratch / f"target-{name}", jobs, incremental == "on")
+                results[(name, setting)].append((wall, cpu))
+                print(f"run {run + 1} -j {jobs:7} incremental {incremental:3} {name:14} "
+                      f"wall {wall:6.2f} s  cpu {cpu:6.2f} s", flush=True)
     shutil.rmtree(scratch, ignore_errors=True)
 
     print()
-    kind = "incremental path dependencies" if args.incremental else "CARGO_INCREMENTAL=0"
-    print(f"medians of {args.runs} clean builds, {kind}; nproc {os.cpu_count()}")
-    for jobs in job_counts:
-        wall_of = {n: statistics.median(w for w, _ in results[(n, jobs)]) for n in names}
-        cpu_of = {n: statistics.median(c for _, c in results[(n, jobs)]) for n in names}
-        print(f"\n-j {jobs}")
+    print(f"medians of {args.runs} clean builds; nproc {os.cpu_count()}")
+    for setting in settings:
+        jobs, incremental = setting
+        wall_of = {n: statistics.median(w for w, _ in results[(n, setting)]) for n in names}
+        cpu_of = {n: statistics.median(c for _, c in results[(n, setting)]) for n in names}
+        print(f"\n-j {jobs}, incremental {incremental}")
         print(f"{'crate':14} {'wall s':>7} {'cpu s':>7} {'/syn_only':>10} {'/noop':>7}")
         for n in names:
             vs_syn = wall_of[n] / wall_of["syn_only"] if "syn_only" in wall_of else float("nan")

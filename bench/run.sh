@@ -23,8 +23,8 @@ done
 
 echo; echo "== 1. clean build"
 python3 bench/clean_build.py --runs "$runs"
-echo; echo "-- as from a registry: no incremental compilation of the derive crates"
-python3 bench/clean_build.py --runs "$runs" --jobs 2 --no-incremental
+echo; echo "-- with and without incremental compilation of the derive crates (a registry crate has none)"
+python3 bench/clean_build.py --runs "$runs" --jobs 2 --incremental on,off
 
 echo; echo "== 2. expansion"
 python3 bench/expansion.py --runs "$runs" --vexo-expand "$work/engine-O2/vexo-expand" --work "$work/expansion"
