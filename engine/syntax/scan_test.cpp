@@ -1,18 +1,14 @@
 #include "engine/syntax/scan.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/syntax/lexer.h"
 #include "engine/syntax/printer.h"
+#include "tools/vexo-expand/tool_test.h"
 
 namespace vexo {
 namespace {
@@ -158,46 +154,16 @@ TEST(Scan, DeepNestingNeitherCrashesNorHangs) {
 
 // ---- vexo-expand --scan ------------------------------------------------------
 
-namespace fs = std::filesystem;
+using tool_test::Outcome;
 
-struct Outcome {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-class ScanToolTest : public testing::Test {
+class ScanToolTest : public tool_test::ToolTest {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("vexo_scan_test_" + std::to_string(getpid()));
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   std::string file(const std::string& name, const std::string& text) {
     std::ofstream(dir_ / name, std::ios::binary) << text;
     return name;
   }
 
-  // Runs vexo-expand in the test's directory, so that file names print short.
-  Outcome run(const std::string& args) {
-    const std::string command = "cd '" + dir_.string() + "' && '" VEXO_EXPAND "' " + args + " >out 2>err";
-    const int raw = std::system(command.c_str());
-    Outcome r;
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.out = read_file(dir_ / "out");
-    r.err = read_file(dir_ / "err");
-    return r;
-  }
-
-  fs::path dir_;
+  Outcome run(const std::string& args) { return run_command("'" VEXO_EXPAND "' " + args); }
 };
 
 TEST_F(ScanToolTest, ReportsEveryDefinitionAndExitsByTheWorstFile) {

@@ -1,67 +1,36 @@
 // Runs the built vexo-expand binary as a user would and checks its exit
 // status and the lines that matter on each stream.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/derives/derive_table.h"
+#include "tools/vexo-expand/tool_test.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Outcome {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using vexo::tool_test::Outcome;
 
 std::string replace_all(std::string s, const std::string& from, const std::string& to) {
   for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) s.replace(at, from.size(), to);
   return s;
 }
 
-class VexoExpandTest : public testing::Test {
+class VexoExpandTest : public vexo::tool_test::ToolTest {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("vexo_expand_test_" + std::to_string(getpid()));
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   // `args` is shell text; `{input}` stands for a file holding `input`, which
   // is also what standard input reads.
   Outcome run(const std::string& args, const std::string& input) {
     const fs::path in = dir_ / "input.rs";
     std::ofstream(in, std::ios::binary) << input;
-    const std::string command = "'" VEXO_EXPAND "' " + replace_all(args, "{input}", in.string()) + " <'" +
-                                in.string() + "' >'" + (dir_ / "out").string() + "' 2>'" +
-                                (dir_ / "err").string() + "'";
-    const int raw = std::system(command.c_str());
-    Outcome r;
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.out = read_file(dir_ / "out");
-    r.err = read_file(dir_ / "err");
-    return r;
+    return run_command("'" VEXO_EXPAND "' " + replace_all(args, "{input}", in.string()) + " <'" + in.string() + "'");
   }
 
   std::string input_path() const { return (dir_ / "input.rs").string(); }
-
-  fs::path dir_;
 };
 
 TEST_F(VexoExpandTest, ExitStatusAndMessages) {
