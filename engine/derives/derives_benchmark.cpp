@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "engine/benchmark_support.h"
 #include "engine/derives/derive_table.h"
 #include "engine/ffi/boundary.h"
 #include "engine/syntax/lexer.h"
@@ -11,11 +12,8 @@
 namespace vexo {
 namespace {
 
-std::string enum_source(int variants) {
-  std::string source = "pub enum Level {";
-  for (int i = 0; i < variants; ++i) source += " V" + std::to_string(i) + ",";
-  return source + " }";
-}
+using bench::enum_source;
+using bench::per_token;
 
 void generate_benchmark(benchmark::State& state, const char* derive, const std::string& source) {
   const TokenSeq input = lex(source).tokens;
@@ -28,11 +26,7 @@ void generate_benchmark(benchmark::State& state, const char* derive, const std::
     Expansion expansion = expand(derive, input);
     benchmark::DoNotOptimize(expansion.tokens.tokens.data());
   }
-  // Seconds per output token, printed with an SI prefix: "12n" is 12 ns.
-  state.counters["per_token"] = benchmark::Counter(static_cast<double>(first.tokens.size()),
-                                                   benchmark::Counter::kIsIterationInvariantRate |
-                                                       benchmark::Counter::kInvert);
-  state.counters["tokens"] = first.tokens.size();
+  per_token(state, first.tokens.size());
 }
 
 void register_all() {

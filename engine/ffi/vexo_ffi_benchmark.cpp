@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/benchmark_support.h"
 #include "engine/ffi/boundary.h"
 #include "engine/ffi/vexo_ffi.h"
 #include "engine/syntax/lexer.h"
@@ -15,19 +16,8 @@
 namespace vexo {
 namespace {
 
-std::string enum_source(int variants) {
-  std::string source = "pub enum Level {";
-  for (int i = 0; i < variants; ++i) source += " V" + std::to_string(i) + ",";
-  return source + " }";
-}
-
-void per_token(benchmark::State& state, size_t tokens) {
-  // Seconds per output token, printed with an SI prefix: "12n" is 12 ns.
-  state.counters["per_token"] = benchmark::Counter(static_cast<double>(tokens),
-                                                   benchmark::Counter::kIsIterationInvariantRate |
-                                                       benchmark::Counter::kInvert);
-  state.counters["tokens"] = static_cast<double>(tokens);
-}
+using bench::enum_source;
+using bench::per_token;
 
 void c_abi(benchmark::State& state, std::string_view derive, const std::string& source) {
   const TokenSeq input = lex(source).tokens;

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "engine/benchmark_support.h"
 #include "engine/ffi/boundary.h"
 #include "engine/syntax/lexer.h"
 #include "engine/syntax/printer.h"
@@ -31,11 +32,7 @@ void lex_benchmark(benchmark::State& state, bool joint_between_tokens) {
     LexResult result = lex(source, LexOptions{.joint_between_tokens = joint_between_tokens});
     benchmark::DoNotOptimize(result.tokens.tokens.data());
   }
-  // Seconds per token, printed with an SI prefix: "12n" is 12 ns.
-  state.counters["per_token"] = benchmark::Counter(static_cast<double>(tokens),
-                                                   benchmark::Counter::kIsIterationInvariantRate |
-                                                       benchmark::Counter::kInvert);
-  state.counters["tokens"] = tokens;
+  bench::per_token(state, tokens);
 }
 
 void BM_LexSource(benchmark::State& state) { lex_benchmark(state, true); }

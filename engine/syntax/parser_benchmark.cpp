@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "engine/benchmark_support.h"
 #include "engine/syntax/lexer.h"
 #include "engine/syntax/parser.h"
 
@@ -27,11 +28,7 @@ void parse_benchmark(benchmark::State& state, const std::string& source) {
     ParseResult parsed = parse_derive_item(lexed.tokens);
     benchmark::DoNotOptimize(parsed.item);
   }
-  // Seconds per token, printed with an SI prefix: "12n" is 12 ns.
-  state.counters["per_token"] = benchmark::Counter(static_cast<double>(lexed.tokens.size()),
-                                                   benchmark::Counter::kIsIterationInvariantRate |
-                                                       benchmark::Counter::kInvert);
-  state.counters["tokens"] = lexed.tokens.size();
+  bench::per_token(state, lexed.tokens.size());
 }
 
 void BM_ParseNewtype(benchmark::State& state) { parse_benchmark(state, "#[derive(Float)] pub struct Meters(pub f64);"); }
