@@ -2,7 +2,7 @@
 """What adding one derive crate costs a project that already builds syn and cc.
 
 Usage: bench/added_cost.py [--runs N] [--jobs LIST] [--bases LIST] [--plugin NAME=DIR ...]
-                           [--no-tiny]
+                           [--cpus LIST] [--no-tiny]
 
 The project (bench/added_cost/) has serde with `derive` and a -sys crate of
 its own built with cc. Each round builds, from an empty target directory with
@@ -29,6 +29,13 @@ project's lock file plus the unpacked packages with their
 Cargo.lock (serde 1.0.228, whose derive uses syn 2, like the peers) and
 newest-serde.lock (serde 1.0.230, whose derive uses syn 3); the packaged
 crates are left out of them and resolved at each run.
+
+--jobs takes a comma-separated list of job counts, where `default` means
+cargo's own (the number of CPUs). A job count does not bound the CPUs that a
+build uses: a build script may run more processes than cargo's jobs, and on a
+machine with more cores they take more of them. --cpus LIST runs every build
+under `taskset -c LIST` (e.g. `--cpus 0,1`), as on a machine with only those
+CPUs.
 
 It prints each build as it ends, then medians of the rounds: each crate's
 wall and CPU time (user plus system of cargo and all it ran) and its marginal
@@ -146,10 +153,11 @@ def lock_versions(lock_text, name):
             for e in lock_text.split("[[package]]") if f'name = "{name}"\n' in e]
 
 
-def build(crate_dir, member, directory, target_dir, jobs):
+def build(crate_dir, member, directory, target_dir, jobs, cpus):
     """One clean build: (wall seconds, CPU seconds)."""
     shutil.rmtree(target_dir, ignore_errors=True)
-    command = ["cargo", "build", "--offline", "--quiet",
+    command = ["taskset", "-c", cpus] if cpus else []
+    command += ["cargo", "build", "--offline", "--quiet",
                "--config", 'source.crates-io.replace-with="bench-vendored"',
                "--config", f'source.bench-vendored.directory="{directory}"']
     if member:
@@ -176,6 +184,7 @@ def main():
     parser.add_argument("--jobs", default="2,default")
     parser.add_argument("--bases", default=",".join(BASES))
     parser.add_argument("--plugin", action="append", default=[], metavar="NAME=DIR")
+    parser.add_argument("--cpus", metavar="LIST", help="run every build under taskset -c LIST")
     parser.add_argument("--no-tiny", action="store_true",
                         help="leave out the tiny crates' clean builds")
     args = parser.parse_args()
@@ -226,12 +235,14 @@ def main():
                 for name, member, plugin in members[shift:] + members[:shift]:
                     workspace, directory = setups[(bases[0] if label == "tiny" else label, plugin)]
                     crate_dir = workspace if member else workspace.parent / "clean_build" / "syn_only"
-                    wall, cpu = build(crate_dir, member, directory, scratch / "target", jobs)
+                    wall, cpu = build(crate_dir, member, directory, scratch / "target", jobs,
+                                      args.cpus)
                     results.setdefault((label, jobs, name), []).append((wall, cpu))
                     print(f"round {round_ + 1} {label:13} -j {jobs:7} {name:14} "
                           f"wall {wall:6.2f} s  cpu {cpu:6.2f} s", flush=True)
 
-        print(f"\nmedians of {args.runs} rounds; nproc {os.cpu_count()}; "
+        cpus = f"taskset -c {args.cpus}" if args.cpus else f"nproc {os.cpu_count()}"
+        print(f"\nmedians of {args.runs} rounds; {cpus}; "
               f"CARGO_INCREMENTAL=0, every crate from a directory source")
         for base in bases:
             lock = (setups[(base, plugins[0])][0] / "Cargo.lock").read_text()
@@ -242,7 +253,7 @@ def main():
                 report_group(results, base, jobs, args.runs, plugins)
         summary(results, bases, jobs_list, plugins)
         if not args.no_tiny:
-            report_tiny(results, args.runs, plugins)
+            report_tiny(results, plugins)
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
 
@@ -273,7 +284,8 @@ def report_group(results, base, jobs, runs, plugins):
 
 
 def ratio(a, b):
-    return f"{a / b:.2f} x" if b > 0 else "n/a (derive_more's marginal cost is not above zero)"
+    """a / b, or n/a where b, a marginal cost lost in the noise, is not above zero."""
+    return f"{a / b:.2f} x" if b > 0 else "n/a"
 
 
 def summary(results, bases, jobs_list, plugins):
@@ -288,13 +300,13 @@ def summary(results, bases, jobs_list, plugins):
             for kind, index in (("wall", 0), ("CPU", 1)):
                 cells = [median_pair(marginals(results, base, jobs, name, runs))[index]
                          for name in columns]
-                vs = cells[0] / cells[columns.index("derive_more")] \
-                    if cells[columns.index("derive_more")] > 0 else float("nan")
-                print(f"| {base}, `-j{jobs}`, {kind} | "
-                      + " | ".join(f"{c:+.2f} s" for c in cells) + f" | {vs:.2f} x |")
+                vs = ratio(cells[0], cells[columns.index("derive_more")])
+                jobs_label = "default jobs" if jobs == "default" else f"`-j{jobs}`"
+                print(f"| {base}, {jobs_label}, {kind} | "
+                      + " | ".join(f"{c:+.2f} s" for c in cells) + f" | {vs} |")
 
 
-def report_tiny(results, runs, plugins):
+def report_tiny(results, plugins):
     print("\ntiny user crate, clean build at -j2")
     syn_wall, syn_cpu = median_pair(results[("tiny", "2", "tiny syn_only")])
     print(f"{'crate':20} {'wall s':>7} {'cpu s':>7} {'/syn_only':>10}")
