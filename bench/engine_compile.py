@@ -130,7 +130,10 @@ def lines_by_origin(cxx, flags, source):
 
 
 def time_report(stderr, top):
-    """The phases and the largest items of -ftime-report, as (name, user seconds) lists."""
+    """-ftime-report's total, phases and `top` largest items (all if None).
+
+    The times are user plus system seconds.
+    """
     rows = {}
     for line in stderr.splitlines():
         match = re.match(r"^ (\S.*?)\s+:\s+([\d.]+) \(\s*\d+%\)\s+([\d.]+) \(\s*\d+%\)", line)
@@ -141,8 +144,8 @@ def time_report(stderr, top):
         rows.get(p, 0) for p in PHASES)
     phases = [(p, rows[p]) for p in PHASES if p in rows]
     items = sorted(((n, t) for n, t in rows.items() if not n.startswith("phase ")),
-                   key=lambda item: -item[1])[:top]
-    return total, phases, items
+                   key=lambda item: -item[1])
+    return total, phases, items[:top] if top else items
 
 
 def code_by_origin(obj):
@@ -281,7 +284,8 @@ def main():
             _, _, twin_report = compile_once(cxx, flags, sources[f"{name} headers"],
                                              scratch / "out.o", ["-ftime-report"])
             total, phases, items = time_report(report, args.top)
-            twin_rows = dict(time_report(twin_report, 1000)[1] + time_report(twin_report, 1000)[2])
+            _, twin_phases, twin_items = time_report(twin_report, None)
+            twin_rows = dict(twin_phases + twin_items)
             print(f"-ftime-report: {total:.2f} s user+sys; the header-only twin beside it")
             for row, seconds in phases + [("largest items:", None)] + items:
                 if seconds is None:
