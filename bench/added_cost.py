@@ -234,7 +234,8 @@ def main():
                 shift = round_ % len(members)
                 for name, member, plugin in members[shift:] + members[:shift]:
                     workspace, directory = setups[(bases[0] if label == "tiny" else label, plugin)]
-                    crate_dir = workspace if member else workspace.parent / "clean_build" / "syn_only"
+                    crate_dir = (workspace if member
+                                 else workspace.parent / "clean_build" / "syn_only")
                     wall, cpu = build(crate_dir, member, directory, scratch / "target", jobs,
                                       args.cpus)
                     results.setdefault((label, jobs, name), []).append((wall, cpu))

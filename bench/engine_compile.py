@@ -247,7 +247,8 @@ def main():
             return min(cpus), statistics.median(cpus), min(walls), statistics.median(walls)
 
         print(f"\nfastest and median of {args.runs} compiles, seconds")
-        print(f"{'translation unit':44} {'cpu min':>8} {'cpu med':>8} {'wall min':>9} {'wall med':>9}")
+        print(f"{'translation unit':44} {'cpu min':>8} {'cpu med':>8} "
+              f"{'wall min':>9} {'wall med':>9}")
         for name in units:
             for row in (name, f"{name} front end", f"{name} headers"):
                 print(f"{row:44} " + " ".join(f"{v:8.2f}" for v in cell(row)))
@@ -316,7 +317,8 @@ def main():
             for name in units:
                 twin = f"{name} headers"
                 lines = lines_by_origin(cxx, flags, sources[twin])[0]
-                print(f"{name + ' (the twin)':44} {cell(twin)[0]:8.2f} {cell(twin)[1]:8.2f} {lines:7}")
+                print(f"{name + ' (the twin)':44} {cell(twin)[0]:8.2f} {cell(twin)[1]:8.2f} "
+                      f"{lines:7}")
             for set_name, listed in header_sets.items():
                 row = f"set {set_name}"
                 lines = lines_by_origin(cxx, flags, sources[row])[0]
@@ -324,7 +326,8 @@ def main():
                       f"   {' '.join(f'<{h}>' for h in listed)}")
 
         if args.files:
-            print(f"\nevery source as its own translation unit, fastest of {args.runs}, CPU seconds")
+            print(f"\nevery source as its own translation unit, fastest of {args.runs}, "
+                  f"CPU seconds")
             for name, files in units.items():
                 for file in files:
                     print(f"{file:44} {cell(f'file {file}')[0]:8.2f}")
