@@ -42,3 +42,9 @@ done
 
 echo; echo "== 4. zero cost"
 CARGO_TARGET_DIR="$work/zero-cost" cargo run --release --quiet --manifest-path bench/zero_cost/Cargo.toml
+
+echo; echo "== 5. added to a project that already builds syn and cc"
+python3 bench/added_cost.py --runs "$runs"
+
+echo; echo "== 6. where the engine's compile goes"
+python3 bench/engine_compile.py --runs "$runs" --files --time-trace clang++
