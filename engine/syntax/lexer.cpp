@@ -28,10 +28,6 @@ constexpr std::string_view kOperators[] = {
     "+=",  "-=",  "*=",  "/=",  "%=", "^=", "&=", "|=", "<<", ">>", "..", "<-",
 };
 
-// Larger sources could overflow the 32-bit offsets of a TokenSeq once doc
-// comments are escaped.
-constexpr size_t kMaxSourceSize = size_t{256} << 20;
-
 // Rust's Pattern_White_Space.
 bool is_whitespace(char32_t c) {
   return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0x200E || c == 0x200F ||
