@@ -39,6 +39,16 @@ constexpr size_t kDeep = 100'000;
 constexpr size_t kMegabyte = size_t{1} << 20;
 constexpr size_t kStackBytes = size_t{1} << 20;
 
+// Sanitized code takes several times the stack, and an address-space limit
+// breaks the sanitizers' shadow memory.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+constexpr bool kSanitized = __has_feature(address_sanitizer) || __has_feature(thread_sanitizer);
+#else
+constexpr bool kSanitized = false;
+#endif
+
 std::string repeat(std::string_view piece, size_t n) {
   std::string s;
   s.reserve(piece.size() * n);
@@ -203,23 +213,7 @@ TEST(LimitsTest, DeepLongAndWideInputs) {
        .source = [] { return "enum Deep { A = " + nest("(", "1", ")", 1000) + ", B }"; },
        .outcome = Outcome::Expands,
        .output_has = "B"},
-      {.name = "parentheses, brackets, generic arguments and blocks, 4,093 levels",
-       .derive = "Zero",
-       .source =
-           [] {
-             const size_t n = vexo::kMaxParseDepth / 4 - 1;
-             const std::string length = nest("{", "1", "}", n);
-             return "struct Deep<T>(" + nest("(", nest("[", nest("Vec<", "[T; " + length + "]", ">", n), "; 1]", n), ")", n) +
-                    ") where " + nest("(", "T", ")", n) + ": Copy;";
-           },
-       .outcome = Outcome::Expands,
-       .output_has = "Deep"},
-      {.name = "a type 4,096 levels deep",
-       .derive = "Zero",
-       .source = [] { return "struct Deep(" + nest("(", "u8", ")", vexo::kMaxParseDepth - 1) + ");"; },
-       .outcome = Outcome::Expands,
-       .output_has = "Deep"},
-      {.name = "a type 4,097 levels deep",
+      {.name = "a type nested past the limit",
        .derive = "Zero",
        .source = [] { return "struct Deep(" + nest("(", "u8", ")", vexo::kMaxParseDepth) + ");"; },
        .outcome = Outcome::CompileError,
@@ -338,6 +332,38 @@ TEST(LimitsTest, DeepLongAndWideInputs) {
   }
 }
 
+// Parentheses, brackets, blocks and generic arguments, kMaxNesting levels of
+// each in a discriminant, a field type and a where-clause, as deep as the
+// compiler takes them or deeper: each derives.
+TEST(LimitsTest, NestingAsDeepAsTheCompilerTakesItDerives) {
+  const size_t n = vexo::kMaxNesting;
+  struct Case {
+    const char* name;
+    std::string_view derive;
+    std::string source;
+  };
+  const Case cases[] = {
+      {"parentheses in a discriminant", "FromPrimitive", "enum E { A = " + nest("(", "1", ")", n) + " }"},
+      {"brackets in a discriminant", "FromPrimitive", "enum E { A = " + nest("[", "1", "]", n) + repeat("[0]", n) + " }"},
+      {"blocks in a discriminant", "FromPrimitive", "enum E { A = " + nest("{", "1", "}", n) + " }"},
+      {"generic arguments in a discriminant", "FromPrimitive",
+       "enum E { A = core::mem::size_of::<" + nest("Option<", "u8", ">", n) + ">() as isize }"},
+      {"parentheses in a field type", "Zero", "struct S(" + nest("(", "u8", ")", n) + ");"},
+      {"brackets in a field type", "Zero", "struct S(" + nest("[", "u8", "; 1]", n) + ");"},
+      {"blocks in a field type", "Zero", "struct S([u8; " + nest("{", "1", "}", n) + "]);"},
+      {"generic arguments in a field type", "Zero", "struct S(" + nest("Option<", "u8", ">", n) + ");"},
+      {"parentheses in a where-clause", "Zero", "struct S<T>(T) where " + nest("(", "T", ")", n) + ": Copy;"},
+      {"brackets in a where-clause", "Zero", "struct S<T>(T) where " + nest("[", "T", "; 1]", n) + ": Copy;"},
+      {"blocks in a where-clause", "Zero", "struct S<T>(T) where [T; " + nest("{", "1", "}", n) + "]: Copy;"},
+      {"generic arguments in a where-clause", "Zero", "struct S<T>(T) where " + nest("Option<", "T", ">", n) + ": Copy;"},
+  };
+  for (const Case& c : cases) {
+    Result r;
+    on_small_stack([&] { r = expand(c.derive, c.source); });
+    EXPECT_EQ(outcome_name(r.outcome), std::string(outcome_name(Outcome::Expands))) << c.name << ": " << r.message;
+  }
+}
+
 struct ToolOutcome {
   int status = -1;
   std::string out;
@@ -422,15 +448,6 @@ TEST(LimitsTest, BytesThatAreNotSourceTextGivenToTheTool) {
   }
 }
 
-// Address-space limits break the sanitizers' shadow memory, so the tool runs
-// under one only in a plain build.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-constexpr bool kSanitized = __has_feature(address_sanitizer) || __has_feature(thread_sanitizer);
-#else
-constexpr bool kSanitized = false;
-#endif
 
 // Endless or huge input and memory that runs out: the tool under a 1 GiB
 // address-space limit (300 MB for the last case) stops with exit status 2 and
@@ -547,8 +564,8 @@ const Recursion kRecursions[] = {
 
 // The stack of kParseStackBytes holds kMaxParseDepth levels of every
 // recursion with half of it to spare, and kInPlaceParseDepth levels take no
-// more than a sixteenth of the 1 MiB stack the tests above run on. The
-// figures go to the test's output.
+// more than a sixteenth of the 1 MiB stack the tests above run on (a quarter
+// in a sanitized build). The figures go to the test's output.
 TEST(LimitsTest, TheParseStackHoldsTheDeepestNesting) {
   const size_t sizes[] = {vexo::kInPlaceParseDepth, 300, 900};
   size_t worst_per_level = 0;
@@ -569,7 +586,7 @@ TEST(LimitsTest, TheParseStackHoldsTheDeepestNesting) {
     std::printf("%-30s %5zu bytes a level, %3zu KiB in place, %6zu KiB at the limit\n", r.name, per_level,
                 used[0] >> 10, at_limit >> 10);
     EXPECT_LE(2 * at_limit, vexo::kParseStackBytes) << r.name;
-    EXPECT_LE(used[0], kStackBytes / 16) << r.name;
+    EXPECT_LE(used[0], kStackBytes / (kSanitized ? 4 : 16)) << r.name;
     worst_per_level = std::max(worst_per_level, per_level);
   }
   std::printf("worst: %zu bytes a level; the parse stack is %zu MiB for %u levels\n", worst_per_level,

@@ -14,12 +14,16 @@
 
 namespace vexo {
 
-// Past this many levels of nesting (a group, a type inside a type, an operand,
-// a pattern, a list of generic arguments or parameters, an item, a use tree)
-// the parse fails with kTooDeep instead of recursing further. The compiler
-// itself goes no deeper than about 1,000 levels of parentheses or blocks in an
-// expression; types and generic arguments it takes deeper.
-inline constexpr unsigned kMaxParseDepth = 4096;
+// The parser takes kMaxNesting levels of parentheses, brackets, braces or
+// generic argument lists in a discriminant, a field type or a where-clause,
+// more than the compiler itself compiles in a discriminant (about 1,200
+// parentheses or 780 blocks) and as many as it takes anywhere else.
+// Recursion is counted in levels (a group, a type inside a type, an operand, a
+// pattern, a list of generic arguments or parameters, an item, a use tree), so
+// kMaxParseDepth leaves room for the few that a definition adds around such
+// nesting; past it the parse fails with kTooDeep instead of recursing further.
+inline constexpr unsigned kMaxNesting = 4096;
+inline constexpr unsigned kMaxParseDepth = kMaxNesting + 8;
 inline constexpr const char* kTooDeep = "nesting is too deep: vexo_derive reads at most 4096 nested levels";
 
 // Up to this depth the parse runs on the caller's stack. An input that goes
