@@ -14,9 +14,9 @@
 // counts one level and stops past the depth limit with an error instead of
 // exhausting the stack. A parse that reaches kInPlaceParseDepth on the
 // caller's stack starts again on a thread whose stack holds kMaxParseDepth
-// levels (see parse_derive_item). Invisible groups are read through (see Cursor); one
-// that holds a whole type or expression is also taken as one operand, as the
-// compiler takes a `$t:ty` or `$e:expr`.
+// levels (see parse_derive_item). Invisible groups are read through (see
+// Cursor); one that holds a whole type or expression is also taken as one
+// operand, as the compiler takes a `$t:ty` or `$e:expr`.
 //
 // Tokens come one character per punctuation token; operators are recovered
 // from joint spacing as the compiler glues them (see Cursor::glued_length),
@@ -2275,6 +2275,21 @@ class Parser {
   ExpansionError error_;
 };
 
+// The entry of the thread that runs a Task.
+#if defined(_WIN32)
+template <class Task>
+unsigned __stdcall run_task(void* task) {
+  static_cast<Task*>(task)->run();
+  return 0;
+}
+#else
+template <class Task>
+void* run_task(void* task) {
+  static_cast<Task*>(task)->run();
+  return nullptr;
+}
+#endif
+
 // Runs `parse` on a new thread with a stack of kParseStackBytes and waits for
 // it. Whatever it throws is thrown again here; a thread that cannot be had is
 // an allocation failure.
@@ -2293,13 +2308,8 @@ ParseResult on_parse_stack(F& parse) {
     }
   } task{parse, {}, nullptr};
 #if defined(_WIN32)
-  const auto entry = [](void* p) -> unsigned {
-    static_cast<Task*>(p)->run();
-    return 0;
-  };
-  const uintptr_t handle =
-      _beginthreadex(nullptr, static_cast<unsigned>(kParseStackBytes), entry, &task, STACK_SIZE_PARAM_IS_A_RESERVATION,
-                     nullptr);
+  const uintptr_t handle = _beginthreadex(nullptr, static_cast<unsigned>(kParseStackBytes), run_task<Task>, &task,
+                                          STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
   if (handle == 0) throw std::bad_alloc();
   WaitForSingleObject(reinterpret_cast<HANDLE>(handle), INFINITE);
   CloseHandle(reinterpret_cast<HANDLE>(handle));
@@ -2307,15 +2317,8 @@ ParseResult on_parse_stack(F& parse) {
   pthread_attr_t attr;
   if (pthread_attr_init(&attr) != 0) throw std::bad_alloc();
   pthread_t thread;
-  const bool started =
-      pthread_attr_setstacksize(&attr, kParseStackBytes) == 0 &&
-      pthread_create(
-          &thread, &attr,
-          [](void* p) -> void* {
-            static_cast<Task*>(p)->run();
-            return nullptr;
-          },
-          &task) == 0;
+  const bool started = pthread_attr_setstacksize(&attr, kParseStackBytes) == 0 &&
+                       pthread_create(&thread, &attr, run_task<Task>, &task) == 0;
   pthread_attr_destroy(&attr);
   if (!started) throw std::bad_alloc();
   pthread_join(thread, nullptr);
