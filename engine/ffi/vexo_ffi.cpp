@@ -105,7 +105,11 @@ bool host_identifier(std::string_view text, vexo::ffi::InputNameChars* known) {
   for (size_t k = 0; ascii && k < n; ++k) {
     const char c = p[k];
     if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_') continue;
-    if (static_cast<unsigned char>(c) < 0x80 && (text == "$crate" || known == nullptr)) return text == "$crate";
+    if (static_cast<unsigned char>(c) < 0x80) {
+      // `$crate`, or an ASCII character that only the input's names may hold.
+      if (text == "$crate") return true;
+      if (known == nullptr) return false;
+    }
     ascii = false;
   }
   if (ascii) return true;
