@@ -114,6 +114,22 @@
 //!
 //! `full-syntax` is accepted and changes nothing: the parser always reads the
 //! full item grammar, discriminant expressions included.
+//!
+//! # Limits
+//!
+//! Parentheses, brackets, braces and generic argument lists may nest 4,096
+//! levels deep in a discriminant, a field type or a where-clause: as deep as
+//! the compiler itself takes them, or deeper (in a discriminant it stops near
+//! 1,200 parentheses or 780 blocks). Nesting deeper than that, of any kind,
+//! turns into a single `compile_error!` at the token where the limit was
+//! reached, `nesting is too deep: vexo_derive reads at most 4096 nested
+//! levels`, without the `full-syntax` hint, since no feature reads deeper.
+//! A definition nested more than 64 levels deep is parsed on a thread of
+//! its own with a stack that holds the deepest nesting allowed.
+//!
+//! Identifiers follow Unicode 17.0.0, as rustc 1.95 does. The names the
+//! compiler hands over are taken as it lexed them; the name in a
+//! `vexo_traits = "..."` value must be an identifier by those rules.
 
 use proc_macro::TokenStream;
 

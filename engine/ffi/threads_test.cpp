@@ -64,6 +64,10 @@ constexpr std::string_view kDefinitions[] = {
     "enum Many { A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P }",
     "struct Tail(u8); trailing",
     "enum Empty {}",
+    // Deeper than what is parsed on the caller's stack: the parse moves to a
+    // thread of its own.
+    "enum Deeper { A = (((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((("
+    "1)))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))) }",
 };
 
 TEST(ThreadsTest, ConcurrentExpansionsGiveTheirSequentialResults) {

@@ -5,6 +5,7 @@
 // frees it with a single call, and nothing thrown here leaves this file.
 #include "engine/ffi/vexo_ffi.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -92,9 +93,10 @@ bool valid_utf8(std::string_view s) {
 }
 
 // Whether the host can make an identifier of `text`: XID_Start or `_`, then
-// XID_Continue. `$crate` is the one identifier that the host itself makes
-// outside these rules.
-bool host_identifier(std::string_view text) {
+// XID_Continue, or characters that `known` (when given) holds for such.
+// `$crate` is the one identifier that the host itself makes outside these
+// rules.
+bool host_identifier(std::string_view text, vexo::ffi::InputNameChars* known) {
   // Nearly every name is ASCII: letters, digits and `_`, not led by a digit.
   // This runs for every output identifier, so it is a plain loop.
   const char* p = text.data();
@@ -103,19 +105,21 @@ bool host_identifier(std::string_view text) {
   for (size_t k = 0; ascii && k < n; ++k) {
     const char c = p[k];
     if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_') continue;
-    if (static_cast<unsigned char>(c) >= 0x80) {
-      ascii = false;
-    } else {
-      return text == "$crate";
+    if (static_cast<unsigned char>(c) < 0x80) {
+      // `$crate`, or an ASCII character that only the input's names may hold.
+      if (text == "$crate") return true;
+      if (known == nullptr) return false;
     }
+    ascii = false;
   }
   if (ascii) return true;
   size_t i = 0;
   char32_t c;
   if (text.empty() || !next_code_point(text, i, c)) return false;
-  if (c != U'_' && !vexo::unicode::is_xid_start(c)) return false;
+  if (c != U'_' && !vexo::unicode::is_xid_start(c) && !(known != nullptr && known->can_start(c))) return false;
   while (i < text.size()) {
-    if (!next_code_point(text, i, c) || !vexo::unicode::is_xid_continue(c)) return false;
+    if (!next_code_point(text, i, c)) return false;
+    if (!vexo::unicode::is_xid_continue(c) && !(known != nullptr && known->can_continue(c))) return false;
   }
   return true;
 }
@@ -141,8 +145,39 @@ std::string hex(uint32_t value) {
 
 }  // namespace
 
+bool vexo::ffi::InputNameChars::can_start(char32_t c) {
+  load();
+  return std::binary_search(starts_.begin(), starts_.end(), c);
+}
+
+bool vexo::ffi::InputNameChars::can_continue(char32_t c) {
+  load();
+  return std::binary_search(all_.begin(), all_.end(), c);
+}
+
+void vexo::ffi::InputNameChars::load() {
+  if (loaded_) return;
+  loaded_ = true;
+  for (const Token& t : input_.tokens) {
+    const std::string_view name = t.is_ident() ? input_.text_of(t) : std::string_view();
+    if (name.empty() || name == "$crate") continue;
+    char32_t c;
+    for (size_t i = 0; i < name.size();) {
+      const size_t at = i;
+      if (!next_code_point(name, i, c)) break;
+      if (at == 0) starts_.push_back(c);
+      all_.push_back(c);
+    }
+  }
+  for (std::vector<char32_t>* v : {&starts_, &all_}) {
+    std::sort(v->begin(), v->end());
+    v->erase(std::unique(v->begin(), v->end()), v->end());
+  }
+}
+
 std::optional<std::pair<size_t, std::string>> vexo::ffi::check_records(Token* tokens, size_t count,
-                                                                       std::string_view text, uint64_t span_limit) {
+                                                                       std::string_view text, uint64_t span_limit,
+                                                                       InputNameChars* output_of) {
   const auto fault = [](size_t i, std::string what) { return std::make_optional(std::make_pair(i, std::move(what))); };
   // Ends of the groups open at the current record, innermost last; the
   // buffer itself is the outermost, ending at `count`.
@@ -174,8 +209,17 @@ std::optional<std::pair<size_t, std::string>> vexo::ffi::check_records(Token* to
       case TokenKind::Ident:
         if (t.sub > 1) return fault(i, "identifier with raw flag " + std::to_string(t.sub));
         if (token_text.empty()) return fault(i, "empty identifier");
-        // The host makes no other identifiers, and refuses to make others.
-        if (!host_identifier(token_text)) {
+        if (output_of == nullptr) {
+          // The host lexed the input's names already; judging them again by
+          // tables of another Unicode version would refuse what it accepts.
+          if (!valid_utf8(token_text)) return fault(i, "identifier text is not valid UTF-8");
+          if (t.sub == 1 && !can_be_raw(token_text)) {
+            return fault(i, "`" + std::string(token_text) + "` cannot be a raw identifier");
+          }
+          break;
+        }
+        // The host refuses to make any other name.
+        if (!host_identifier(token_text, output_of)) {
           if (!valid_utf8(token_text)) return fault(i, "identifier text is not valid UTF-8");
           return fault(i, "`" + std::string(token_text) + "` is not an identifier");
         }
@@ -236,23 +280,24 @@ std::optional<std::string> decode_input(const vexo_token* records, size_t count,
   seq.tokens.resize(count);
   if (count > 0) std::memcpy(static_cast<void*>(seq.tokens.data()), records, count * sizeof(vexo_token));
   if (text_len > 0) seq.text.assign(text, text_len);
-  if (auto fault = vexo::ffi::check_records(seq.tokens.data(), count, seq.text, vexo::ffi::kAnySpan)) {
+  if (auto fault = vexo::ffi::check_records(seq.tokens.data(), count, seq.text, vexo::ffi::kAnySpan, nullptr)) {
     return "vexo_derive: malformed token buffer: record " + std::to_string(fault->first) + ": " + fault->second;
   }
   return std::nullopt;
 }
 
 // The same rules for the engine's output, whose span handles are the call
-// site or those of `input`, so that the adapter may make a host token of each
-// record as it reads it: the host panics or fails the whole compilation on a
-// token it refuses. The adapter numbers its spans from 0, so a handle that
+// site or those of `input` and whose names are ones the host makes, so that
+// the adapter may make a host token of each record as it reads it: the host
+// panics or fails the whole compilation on a token it refuses. The adapter numbers its spans from 0, so a handle that
 // is at most the input's largest is one its span table holds.
 std::optional<std::string> check_output(TokenSeq& seq, const TokenSeq& input) {
   uint64_t span_limit = 0;
   for (const Token& t : input.tokens) {
     if (!t.span.is_call_site() && t.span.id >= span_limit) span_limit = uint64_t{t.span.id} + 1;
   }
-  if (auto fault = vexo::ffi::check_records(seq.tokens.data(), seq.size(), seq.text, span_limit)) {
+  vexo::ffi::InputNameChars input_names(input);
+  if (auto fault = vexo::ffi::check_records(seq.tokens.data(), seq.size(), seq.text, span_limit, &input_names)) {
     return "vexo_derive internal error: output token " + std::to_string(fault->first) + ": " + fault->second;
   }
   return std::nullopt;

@@ -17,9 +17,12 @@
  *
  * Span handles are opaque to the engine: the adapter numbers the spans of one
  * call, and the engine copies them to output tokens taken from the input.
- * Tokens the engine makes carry VEXO_CALL_SITE. An identifier's text is a
- * name the host accepts (XID rules, or `$crate`) and never includes `r#`; a
- * literal's text is its source text, suffix included.
+ * Tokens the engine makes carry VEXO_CALL_SITE. An identifier's text never
+ * includes `r#`; in the input it is a name the host lexed, which the engine
+ * holds only to being UTF-8, not empty and, when raw, one that `r#` may
+ * prefix, while the output's names are ones the host accepts (XID rules,
+ * `$crate`, or characters of the input's names). A literal's text is its
+ * source text, suffix included.
  *
  * Worked example: `A(r#x, 'c')` with spans 0..4 and text "Ax'c'":
  *

@@ -255,16 +255,58 @@ TEST(VexoFfiTest, HoldsOutputRecordsToWhatTheHostAccepts) {
        "group end 3 passes the end 2"},
       {{tok(3, 4, kCallSite, 1, 0)}, "", 0, "group delimiter 4"},
   };
+  const vexo::TokenSeq no_input;
+  vexo::ffi::InputNameChars no_names(no_input);
   for (const Case& c : cases) {
     std::vector<vexo::Token> tokens = c.tokens;
-    auto fault = vexo::ffi::check_records(tokens.data(), tokens.size(), c.text, 2);
+    auto fault = vexo::ffi::check_records(tokens.data(), tokens.size(), c.text, 2, &no_names);
     ASSERT_TRUE(fault.has_value()) << c.fault;
     EXPECT_EQ(fault->first, c.index) << c.fault;
     EXPECT_NE(fault->second.find(c.fault), std::string::npos) << fault->second;
   }
   // What the host does accept: `$crate`, a raw keyword, `_`, input spans.
   std::vector<vexo::Token> fine = {tok(0, 0, kCallSite, 0, 6), tok(0, 1, 0, 6, 2), tok(0, 0, 1, 8, 1)};
-  EXPECT_FALSE(vexo::ffi::check_records(fine.data(), fine.size(), "$cratefn_", 2).has_value());
+  EXPECT_FALSE(vexo::ffi::check_records(fine.data(), fine.size(), "$cratefn_", 2, &no_names).has_value());
+}
+
+// The host lexed the input's names itself, so they are held only to what the
+// wire format needs, whatever the Unicode tables say; an output may use the
+// characters of its input's names, in names it copies or makes of them.
+TEST(VexoFfiTest, InputNamesNeedOnlyTheWireRules) {
+  const auto ident = [](uint32_t a, uint32_t b, uint8_t raw = 0) {
+    return vexo::Token{vexo::TokenKind::Ident, raw, 0, vexo::SourceSpan{0}, a, b};
+  };
+  // U+E000, a private-use character, stands for one of a later Unicode
+  // version than the tables.
+  // `K` and U+E000 at 0, U+E000 and `x` at 4, the wrapper's name at 8.
+  const std::string text = "K\uE000\uE000x_IMPL_VEXO_Zero_FOR_K\uE000";
+  struct Case {
+    const char* what;
+    std::vector<vexo::Token> tokens;
+    bool input_ok;
+    bool output_ok;  // as the output of the input `K\uE000`
+  };
+  const Case cases[] = {
+      {"a name with a character the tables lack", {ident(0, 4)}, true, true},
+      {"the same character first", {ident(4, 4)}, true, false},
+      {"a name made of it", {ident(8, 24)}, true, true},
+      {"raw", {ident(0, 4, 1)}, true, true},
+      {"a raw flag of 2", {ident(0, 4, 2)}, false, false},
+      {"empty", {ident(0, 0)}, false, false},
+  };
+  vexo::TokenSeq input;
+  input.push_ident("K\uE000", vexo::SourceSpan{0});
+  for (const Case& c : cases) {
+    std::vector<vexo::Token> as_input = c.tokens, as_output = c.tokens;
+    EXPECT_EQ(!vexo::ffi::check_records(as_input.data(), as_input.size(), text, vexo::ffi::kAnySpan, nullptr),
+              c.input_ok)
+        << c.what;
+    vexo::ffi::InputNameChars names(input);
+    EXPECT_EQ(!vexo::ffi::check_records(as_output.data(), as_output.size(), text, 1, &names), c.output_ok) << c.what;
+  }
+  // Bytes that are not UTF-8 are refused on both sides.
+  std::vector<vexo::Token> bad = {ident(0, 2)};
+  EXPECT_TRUE(vexo::ffi::check_records(bad.data(), 1, "\xC3(", vexo::ffi::kAnySpan, nullptr).has_value());
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -89,22 +90,32 @@ inline bool wire_utf8(std::string_view s, std::vector<char32_t>* out = nullptr) 
   return true;
 }
 
-// What the host's `Ident::new` and `Ident::new_raw` accept.
-inline bool wire_identifier(std::string_view s, bool raw) {
+// The characters of an input's names, first ones and all, which the host
+// accepts in an output's names too.
+struct NameChars {
+  std::set<char32_t> first, any;
+};
+
+// What the host's `Ident::new` and `Ident::new_raw` accept: XID names, and
+// names of the characters that `input` holds.
+inline bool wire_identifier(std::string_view s, bool raw, const NameChars& input) {
   if (s == "$crate") return !raw;
   if (raw && (s == "_" || s == "crate" || s == "self" || s == "super" || s == "Self")) return false;
   std::vector<char32_t> cs;
   if (!wire_utf8(s, &cs) || cs.empty()) return false;
-  if (cs[0] != U'_' && !unicode::is_xid_start(cs[0])) return false;
+  if (cs[0] != U'_' && !unicode::is_xid_start(cs[0]) && input.first.count(cs[0]) == 0) return false;
   for (size_t k = 1; k < cs.size(); ++k) {
-    if (!unicode::is_xid_continue(cs[k])) return false;
+    if (!unicode::is_xid_continue(cs[k]) && input.any.count(cs[k]) == 0) return false;
   }
   return true;
 }
 
 // The index of the first record that breaks the wire rules of vexo_ffi.h, or
-// nothing when the buffer is well formed.
-inline std::optional<size_t> first_wire_fault(const vexo_token* r, size_t count, std::string_view text) {
+// nothing when the buffer is well formed. An input's names (no `output_of`)
+// need only be UTF-8, not empty and raw only where `r#` may stand; an output's must be names the host makes,
+// given the characters of its input's names.
+inline std::optional<size_t> first_wire_fault(const vexo_token* r, size_t count, std::string_view text,
+                                              const NameChars* output_of = nullptr) {
   constexpr std::string_view kPunct = "=<>!~+-*/%^&|@.,;:#$?'";
   std::vector<size_t> ends{count};
   for (size_t i = 0; i < count; ++i) {
@@ -116,7 +127,11 @@ inline std::optional<size_t> first_wire_fault(const vexo_token* r, size_t count,
     const std::string_view s = has_text ? text.substr(t.a, t.b) : std::string_view();
     switch (t.kind) {
       case 0:
-        if (t.sub > 1 || !wire_identifier(s, t.sub == 1)) return i;
+        if (t.sub > 1 || s.empty() || !wire_utf8(s)) return i;
+        if (t.sub == 1 && (s == "_" || s == "crate" || s == "self" || s == "super" || s == "Self" || s == "$crate")) {
+          return i;
+        }
+        if (output_of != nullptr && !wire_identifier(s, t.sub == 1, *output_of)) return i;
         break;
       case 1:
         if (t.a == 0 || t.a > 0x7F || kPunct.find(static_cast<char>(t.a)) == std::string_view::npos) return i;
@@ -180,7 +195,17 @@ inline std::string wire_fault(const uint8_t* data, size_t size) {
         const uint32_t span = out->tokens[i].span;
         if (span != VEXO_CALL_SITE && spans.count(span) == 0) return "output record with a span not of the input";
       }
-      if (std::optional<size_t> bad = first_wire_fault(out->tokens, out->token_count, {out->text, out->text_len})) {
+      NameChars names;
+      for (size_t i = 0; i < in->count; ++i) {
+        const vexo_token& t = in->tokens()[i];
+        std::vector<char32_t> cs;
+        const std::string_view name = t.kind == 0 ? in->text_view().substr(t.a, t.b) : std::string_view();
+        if (name == "$crate" || !wire_utf8(name, &cs) || cs.empty()) continue;
+        names.first.insert(cs[0]);
+        names.any.insert(cs.begin(), cs.end());
+      }
+      if (std::optional<size_t> bad =
+              first_wire_fault(out->tokens, out->token_count, {out->text, out->text_len}, &names)) {
         return "malformed output record " + std::to_string(*bad);
       }
       break;

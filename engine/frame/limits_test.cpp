@@ -4,11 +4,15 @@
 // given to the command-line tool. Each ends in a clear error or a correct
 // result. The engine cases run through the C ABI on a thread with a 1 MiB
 // stack, an eighth of what the compiler gives a derive, so that a recursion
-// which grows with the input would overflow here first.
+// which grows with the input would overflow here first; a parse deeper than
+// kInPlaceParseDepth moves to a thread of its own, whose stack is measured
+// against the deepest nesting the parser takes. The command-line tool is also
+// run under an address-space limit.
 //
 // Time and memory per size are printed by limits_benchmark, not asserted.
 #include <gtest/gtest.h>
 #include <pthread.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,12 +31,23 @@
 #include "engine/frame/prologue.h"
 #include "engine/syntax/lexer.h"
 #include "engine/syntax/literal.h"
+#include "engine/syntax/parser.h"
 
 namespace {
 
 constexpr size_t kDeep = 100'000;
 constexpr size_t kMegabyte = size_t{1} << 20;
 constexpr size_t kStackBytes = size_t{1} << 20;
+
+// Sanitized code takes several times the stack, and an address-space limit
+// breaks the sanitizers' shadow memory.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+constexpr bool kSanitized = __has_feature(address_sanitizer) || __has_feature(thread_sanitizer);
+#else
+constexpr bool kSanitized = false;
+#endif
 
 std::string repeat(std::string_view piece, size_t n) {
   std::string s;
@@ -75,6 +90,7 @@ enum class Outcome { Expands, CompileError, Aborts, LexError };
 struct Result {
   Outcome outcome = Outcome::LexError;
   std::string message;  // the lex error, the abort, or the first compile error's text
+  size_t compile_errors = 0;
   std::vector<vexo_token> tokens;
   std::string text;
 };
@@ -110,6 +126,9 @@ Result expand(std::string_view derive, const std::string& source) {
     // compile_error ! { "message" }
     const std::string_view literal = text_of(3);
     r.message = vexo::string_literal_value(vexo::LitKind::Str, literal).value_or(std::string(literal));
+    for (size_t i = 0; i < r.tokens.size(); i = r.tokens[i].kind == 3 ? r.tokens[i].a : i + 1) {
+      r.compile_errors += r.tokens[i].kind == 0 && text_of(i) == "compile_error";
+    }
   }
   return r;
 }
@@ -157,37 +176,48 @@ TEST(LimitsTest, DeepLongAndWideInputs) {
        .derive = "Zero",
        .source = [] { return "struct Deep" + nest("(", "u8", ")") + ";"; },
        .outcome = Outcome::CompileError,
-       .message = "nesting is too deep"},
+       .message = vexo::kTooDeep},
       {.name = "groups in a discriminant",
        .derive = "FromPrimitive",
        .source = [] { return "enum Deep { A = " + nest("(", "1", ")") + " }"; },
        .outcome = Outcome::CompileError,
-       .message = "nesting is too deep"},
+       .message = vexo::kTooDeep},
       {.name = "blocks in a discriminant",
        .derive = "FromPrimitive",
        .source = [] { return "enum Deep { A = " + nest("{", "1", "}") + " }"; },
        .outcome = Outcome::CompileError,
-       .message = "nesting is too deep"},
+       .message = vexo::kTooDeep},
       {.name = "arrays in a type",
        .derive = "Zero",
        .source = [] { return "struct Deep(" + nest("[", "u8", "; 1]") + ");"; },
        .outcome = Outcome::CompileError,
-       .message = "nesting is too deep"},
+       .message = vexo::kTooDeep},
       {.name = "references in a type, no groups",
        .derive = "Zero",
        .source = [] { return "struct Deep(" + repeat("& ", kDeep) + "u8);"; },
        .outcome = Outcome::CompileError,
-       .message = "nesting is too deep"},
+       .message = vexo::kTooDeep},
       {.name = "generic arguments",
        .derive = "Zero",
        .source = [] { return "struct Deep(" + nest("Vec<", "u8", ">") + ");"; },
        .outcome = Outcome::CompileError,
-       .message = "nesting is too deep"},
+       .message = vexo::kTooDeep},
       {.name = "generic bounds",
        .derive = "Zero",
        .source = [] { return "struct Deep<T: " + nest("A<", "T", ">") + ">(T);"; },
        .outcome = Outcome::CompileError,
-       .message = "nesting is too deep"},
+       .message = vexo::kTooDeep},
+      // At the limit: the parse moves to a thread with a stack for it.
+      {.name = "1,000 parentheses in a discriminant",
+       .derive = "FromPrimitive",
+       .source = [] { return "enum Deep { A = " + nest("(", "1", ")", 1000) + ", B }"; },
+       .outcome = Outcome::Expands,
+       .output_has = "B"},
+      {.name = "a type nested past the limit",
+       .derive = "Zero",
+       .source = [] { return "struct Deep(" + nest("(", "u8", ")", vexo::kMaxParseDepth) + ");"; },
+       .outcome = Outcome::CompileError,
+       .message = vexo::kTooDeep},
       // Prefix operators are read in a loop, so any number of them parses.
       {.name = "unary operators, no groups",
        .derive = "FromPrimitive",
@@ -198,7 +228,7 @@ TEST(LimitsTest, DeepLongAndWideInputs) {
        .derive = "FromPrimitive",
        .source = [] { return "enum Deep { A = " + repeat("|| ", kDeep) + "1 }"; },
        .outcome = Outcome::CompileError,
-       .message = "nesting is too deep"},
+       .message = vexo::kTooDeep},
       {.name = "unclosed groups",
        .derive = "Zero",
        .source = [] { return "struct Deep" + repeat("(", kDeep); },
@@ -296,7 +326,41 @@ TEST(LimitsTest, DeepLongAndWideInputs) {
     if (!c.message.empty()) {
       EXPECT_NE(r.message.find(c.message), std::string::npos) << context << ": " << r.message.substr(0, 200);
     }
+    // The depth error stands alone: no feature would help.
+    if (c.message == vexo::kTooDeep) EXPECT_EQ(r.compile_errors, 1u) << context;
     if (!c.output_has.empty()) EXPECT_TRUE(has_ident(r, c.output_has)) << context;
+  }
+}
+
+// Parentheses, brackets, blocks and generic arguments, kMaxNesting levels of
+// each in a discriminant, a field type and a where-clause, as deep as the
+// compiler takes them or deeper: each derives.
+TEST(LimitsTest, NestingAsDeepAsTheCompilerTakesItDerives) {
+  const size_t n = vexo::kMaxNesting;
+  struct Case {
+    const char* name;
+    std::string_view derive;
+    std::string source;
+  };
+  const Case cases[] = {
+      {"parentheses in a discriminant", "FromPrimitive", "enum E { A = " + nest("(", "1", ")", n) + " }"},
+      {"brackets in a discriminant", "FromPrimitive", "enum E { A = " + nest("[", "1", "]", n) + repeat("[0]", n) + " }"},
+      {"blocks in a discriminant", "FromPrimitive", "enum E { A = " + nest("{", "1", "}", n) + " }"},
+      {"generic arguments in a discriminant", "FromPrimitive",
+       "enum E { A = core::mem::size_of::<" + nest("Option<", "u8", ">", n) + ">() as isize }"},
+      {"parentheses in a field type", "Zero", "struct S(" + nest("(", "u8", ")", n) + ");"},
+      {"brackets in a field type", "Zero", "struct S(" + nest("[", "u8", "; 1]", n) + ");"},
+      {"blocks in a field type", "Zero", "struct S([u8; " + nest("{", "1", "}", n) + "]);"},
+      {"generic arguments in a field type", "Zero", "struct S(" + nest("Option<", "u8", ">", n) + ");"},
+      {"parentheses in a where-clause", "Zero", "struct S<T>(T) where " + nest("(", "T", ")", n) + ": Copy;"},
+      {"brackets in a where-clause", "Zero", "struct S<T>(T) where " + nest("[", "T", "; 1]", n) + ": Copy;"},
+      {"blocks in a where-clause", "Zero", "struct S<T>(T) where [T; " + nest("{", "1", "}", n) + "]: Copy;"},
+      {"generic arguments in a where-clause", "Zero", "struct S<T>(T) where " + nest("Option<", "T", ">", n) + ": Copy;"},
+  };
+  for (const Case& c : cases) {
+    Result r;
+    on_small_stack([&] { r = expand(c.derive, c.source); });
+    EXPECT_EQ(outcome_name(r.outcome), std::string(outcome_name(Outcome::Expands))) << c.name << ": " << r.message;
   }
 }
 
@@ -371,7 +435,7 @@ TEST(LimitsTest, BytesThatAreNotSourceTextGivenToTheTool) {
       {.name = "a deep input through the tool",
        .input = "struct Deep" + nest("(", "u8", ")") + ";",
        .status = 0,
-       .out_has = "compile_error! { \"nesting is too deep\" }"},
+       .out_has = "compile_error! { \"" + std::string(vexo::kTooDeep) + "\" }"},
   };
   for (const Case& c : cases) {
     const ToolOutcome r = run_tool("FromPrimitive", c.input);
@@ -382,6 +446,151 @@ TEST(LimitsTest, BytesThatAreNotSourceTextGivenToTheTool) {
     }
     if (c.status != 0) EXPECT_EQ(r.out, "") << c.name;
   }
+}
+
+
+// Endless or huge input and memory that runs out: the tool under a 1 GiB
+// address-space limit (300 MB for the last case) stops with exit status 2 and
+// a message, never with an uncaught exception.
+TEST(LimitsTest, TheToolUnderAnAddressSpaceLimit) {
+  if (kSanitized) GTEST_SKIP() << "a sanitizer's shadow memory does not fit an address-space limit";
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("vexo_limits_tool_" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  const std::string big = (dir / "big.rs").string();
+  // Sparse: no disk is used, and every byte reads as zero.
+  std::ofstream(big).close();
+  fs::resize_file(big, size_t{600} << 20);
+  const std::string doc = (dir / "doc.rs").string();
+  std::ofstream(doc, std::ios::binary) << "/// " << repeat("\"", 60'000'000) << "\nstruct Doc(u8);\n";
+  const std::string tool = "'" VEXO_EXPAND "' Zero ";
+  struct Case {
+    const char* name;
+    std::string command;
+    std::string err_has;
+  };
+  const Case cases[] = {
+      {"/dev/zero", "ulimit -v 1048576; " + tool + "/dev/zero", "error: /dev/zero is larger than 256 MiB"},
+      {"a pipe", "head -c 300000000 /dev/zero | (ulimit -v 1048576; " + tool + ")",
+       "error: standard input is larger than 256 MiB"},
+      {"a 600 MB file", "ulimit -v 1048576; " + tool + "'" + big + "'", "is larger than 256 MiB"},
+      {"memory that runs out while lexing a 60 MB doc comment", "ulimit -v 300000; " + tool + "'" + doc + "'",
+       "error: vexo-expand ran out of memory"},
+  };
+  for (const Case& c : cases) {
+    const std::string command = "(" + c.command + ") >'" + (dir / "out").string() + "' 2>'" + (dir / "err").string() + "'";
+    const int raw = std::system(command.c_str());
+    const std::string err = read_file(dir / "err");
+    ASSERT_TRUE(WIFEXITED(raw)) << c.name << ": killed by a signal\n" << err;
+    EXPECT_EQ(WEXITSTATUS(raw), 2) << c.name << "\n" << err;
+    EXPECT_NE(err.find(c.err_has), std::string::npos) << c.name << "\n" << err;
+    EXPECT_EQ(read_file(dir / "out"), "") << c.name;
+  }
+  fs::remove_all(dir);
+}
+
+// ---- The parse's stack -------------------------------------------------------
+
+// Stack bytes that `f` takes, measured on a thread whose stack is filled with
+// a pattern beforehand: the part below the deepest frame keeps it.
+#if defined(__clang__) || defined(__GNUC__)
+__attribute__((no_sanitize("address")))
+#endif
+size_t untouched(const unsigned char* p, size_t n) {
+  size_t i = 0;
+  while (i < n && p[i] == 0xA5) ++i;
+  return i;
+}
+
+size_t stack_used(const std::function<void()>& f) {
+  constexpr size_t kBytes = size_t{8} << 20;
+  void* stack = mmap(nullptr, kBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (stack == MAP_FAILED) return SIZE_MAX;
+  std::memset(stack, 0xA5, kBytes);
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstack(&attr, stack, kBytes);
+  pthread_t thread;
+  const int rc = pthread_create(
+      &thread, &attr,
+      [](void* p) -> void* {
+        (*static_cast<const std::function<void()>*>(p))();
+        return nullptr;
+      },
+      const_cast<std::function<void()>*>(&f));
+  pthread_attr_destroy(&attr);
+  if (rc != 0) {
+    munmap(stack, kBytes);
+    return SIZE_MAX;
+  }
+  pthread_join(thread, nullptr);
+  const size_t used = kBytes - untouched(static_cast<const unsigned char*>(stack), kBytes);
+  munmap(stack, kBytes);
+  return used;
+}
+
+// Every way the parser recurses, n levels deep. Each must parse.
+struct Recursion {
+  const char* name;
+  std::function<std::string(size_t)> source;
+};
+
+const Recursion kRecursions[] = {
+    {"parentheses in a discriminant", [](size_t n) { return "enum E { A = " + nest("(", "1", ")", n) + " }"; }},
+    {"arrays in a discriminant", [](size_t n) { return "enum E { A = " + nest("[", "1", "]", n) + " }"; }},
+    {"blocks in a discriminant", [](size_t n) { return "enum E { A = " + nest("{", "1", "}", n) + " }"; }},
+    {"operators and parentheses", [](size_t n) { return "enum E { A = " + nest("1 + 2 * (", "1", ")", n / 3) + " }"; }},
+    {"assignments", [](size_t n) { return "enum E { A = " + repeat("a = ", n) + "1 }"; }},
+    {"closures", [](size_t n) { return "enum E { A = " + repeat("|| ", n) + "1 }"; }},
+    {"calls and indexing", [](size_t n) { return "enum E { A = " + nest("f(x[", "1", "])", n / 2) + " }"; }},
+    {"if and else", [](size_t n) { return "enum E { A = " + nest("if a { ", "1", " } else { 2 }", n / 2) + " }"; }},
+    {"match arms", [](size_t n) { return "enum E { A = " + nest("match 1 { _ => ", "1", " }", n / 2) + " }"; }},
+    {"struct literals", [](size_t n) { return "enum E { A = " + nest("S { a: ", "1", " }", n) + " }"; }},
+    {"items in blocks", [](size_t n) { return "enum E { A = { " + nest("fn f() { ", "", " }", n / 2) + " 1 } }"; }},
+    {"patterns", [](size_t n) { return "enum E { A = { let " + nest("(&", "x", ")", n / 2) + " = 1; 1 } }"; }},
+    {"use trees", [](size_t n) { return "enum E { A = { use " + nest("a::{", "b", "}", n) + "; 1 } }"; }},
+    {"parentheses in a type", [](size_t n) { return "struct S(" + nest("(", "u8", ")", n) + ");"; }},
+    {"arrays in a type", [](size_t n) { return "struct S(" + nest("[", "u8", "; 1]", n) + ");"; }},
+    {"references", [](size_t n) { return "struct S(" + repeat("& ", n) + "u8);"; }},
+    {"generic arguments", [](size_t n) { return "struct S(" + nest("Vec<", "u8", ">", n) + ");"; }},
+    {"qualified paths", [](size_t n) { return "struct S(" + nest("<", "u8", " as A>::B", n) + ");"; }},
+    {"trait objects", [](size_t n) { return "struct S(" + nest("Box<dyn A<", "u8", ">>", n / 3) + ");"; }},
+    {"function pointers", [](size_t n) { return "struct S(" + nest("fn(", "u8", ")", n) + ");"; }},
+    {"array lengths", [](size_t n) { return "struct S([u8; " + nest("{", "1", "}", n) + "]);"; }},
+    {"a where-clause", [](size_t n) { return "struct S<T>(T) where " + nest("(", "T", ")", n) + ": Copy;"; }},
+    {"bounds", [](size_t n) { return "struct S<T: " + nest("A<", "T", ">", n) + ">(T);"; }},
+    {"associated item bounds", [](size_t n) { return "struct S<T: " + nest("A<B: C<", "T", ">>", n / 2) + ">(T);"; }},
+};
+
+// The stack of kParseStackBytes holds kMaxParseDepth levels of every
+// recursion with half of it to spare, and kInPlaceParseDepth levels take no
+// more than a sixteenth of the 1 MiB stack the tests above run on (a quarter
+// in a sanitized build). The figures go to the test's output.
+TEST(LimitsTest, TheParseStackHoldsTheDeepestNesting) {
+  const size_t sizes[] = {vexo::kInPlaceParseDepth, 300, 900};
+  size_t worst_per_level = 0;
+  for (const Recursion& r : kRecursions) {
+    size_t used[3];
+    for (int k = 0; k < 3; ++k) {
+      const vexo::LexResult lexed = vexo::lex(r.source(sizes[k]));
+      ASSERT_TRUE(lexed.ok) << r.name << ": " << lexed.error;
+      bool parsed = false;
+      used[k] = stack_used([&] {
+        parsed = vexo::parse_derive_item_on_this_stack(lexed.tokens, lexed.tokens.all(), 100'000).item.has_value();
+      });
+      ASSERT_NE(used[k], SIZE_MAX) << r.name << ": no thread";
+      ASSERT_TRUE(parsed) << r.name << " does not parse";
+    }
+    const size_t per_level = (used[2] - std::min(used[1], used[2])) / (sizes[2] - sizes[1]);
+    const size_t at_limit = used[1] + per_level * (vexo::kMaxParseDepth - sizes[1]);
+    std::printf("%-30s %5zu bytes a level, %3zu KiB in place, %6zu KiB at the limit\n", r.name, per_level,
+                used[0] >> 10, at_limit >> 10);
+    EXPECT_LE(2 * at_limit, vexo::kParseStackBytes) << r.name;
+    EXPECT_LE(used[0], kStackBytes / (kSanitized ? 4 : 16)) << r.name;
+    worst_per_level = std::max(worst_per_level, per_level);
+  }
+  std::printf("worst: %zu bytes a level; the parse stack is %zu MiB for %u levels\n", worst_per_level,
+              vexo::kParseStackBytes >> 20, vexo::kMaxParseDepth);
 }
 
 }  // namespace

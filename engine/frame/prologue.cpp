@@ -10,7 +10,8 @@ std::optional<DeriveItem> parse_item(const TokenSeq& input, TokenSeq& out) {
   ParseResult parsed = parse_derive_item(input);
   if (parsed.item) return std::move(parsed.item);
   ExpansionError error = std::move(parsed.error);
-  error.combine(ExpansionError::at(SourceSpan::call_site(), kFullSyntaxHint));
+  // No feature reads deeper nesting, so the hint would mislead.
+  if (!parsed.too_deep) error.combine(ExpansionError::at(SourceSpan::call_site(), kFullSyntaxHint));
   error.to_compile_errors(out);
   return std::nullopt;
 }

@@ -16,7 +16,8 @@ inline constexpr const char* kNamedNewtype =
 inline constexpr const char* kNewtypeOnly = "This trait can only be derived for newtypes";
 
 // Parses `input` as one type definition. On failure, appends the parser's
-// errors and the full-syntax hint to `out` as compile-error tokens and returns
+// errors and the full-syntax hint (left out when the nesting is too deep,
+// which no feature changes) to `out` as compile-error tokens and returns
 // nothing; the generator then returns `out` as its whole output.
 std::optional<DeriveItem> parse_item(const TokenSeq& input, TokenSeq& out);
 

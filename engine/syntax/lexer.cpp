@@ -3,7 +3,9 @@
 // it makes before a macro sees a token) and then splits tokens as the
 // compiler does for a procedural macro: operators into single punctuation
 // characters, lifetimes into `'` and an identifier, doc comments into `doc`
-// attributes. The rules are those of the 2021 edition.
+// attributes. Identifiers are judged by their characters as written and then
+// normalized to NFC, as the compiler does. The rules are those of the 2021
+// edition.
 //
 // Groups are tracked on an explicit stack and nothing recurses, so nesting
 // depth costs memory only.
@@ -27,10 +29,6 @@ constexpr std::string_view kOperators[] = {
     "<<=", ">>=", "...", "..=", "::", "->", "=>", "==", "!=", "<=", ">=", "&&", "||",
     "+=",  "-=",  "*=",  "/=",  "%=", "^=", "&=", "|=", "<<", ">>", "..", "<-",
 };
-
-// Larger sources could overflow the 32-bit offsets of a TokenSeq once doc
-// comments are escaped.
-constexpr size_t kMaxSourceSize = size_t{256} << 20;
 
 // Rust's Pattern_White_Space.
 bool is_whitespace(char32_t c) {
@@ -365,10 +363,18 @@ class Lexer {
     if (next == '#' || next == '"' || next == '\'') {
       return fail(start, "prefix `" + std::string(name) + "` is unknown");
     }
-    // TODO: normalize non-ASCII identifiers to NFC, as the compiler does.
-    out_.tokens.push_ident(name, span_at(start));
+    push_name(name, span_at(start), false);
     pos_ = end;
     return true;
+  }
+
+  // An identifier's name as the compiler hands it over: in NFC.
+  void push_name(std::string_view name, SourceSpan span, bool raw) {
+    if (unicode::nfc_quick_check(name)) {
+      out_.tokens.push_ident(name, span, raw);
+    } else {
+      out_.tokens.push_ident(unicode::to_nfc(name), span, raw);
+    }
   }
 
   bool raw_ident() {
@@ -376,7 +382,7 @@ class Lexer {
     const size_t end = eat_ident(start + 2);
     const std::string_view name = src_.substr(start + 2, end - start - 2);
     if (!can_be_raw(name)) return fail(start, "`" + std::string(name) + "` cannot be a raw identifier");
-    out_.tokens.push_ident(name, span_at(start), true);
+    push_name(name, span_at(start), true);
     pos_ = end;
     return true;
   }
@@ -417,7 +423,7 @@ class Lexer {
   void push_lifetime(size_t start, std::string_view name, bool raw) {
     const SourceSpan span = span_at(start);
     out_.tokens.push_punct('\'', Spacing::Joint, span);
-    out_.tokens.push_ident(name, span, raw);
+    push_name(name, span, raw);
   }
 
   // A character or byte literal whose contents start at `open`.

@@ -4,6 +4,7 @@
 // lifetimes as a joint `'` and an identifier.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -37,6 +38,10 @@ struct LexResult {
   std::string error;
   LineCol error_at;
 };
+
+// The largest source text the lexer takes: larger sources could overflow the
+// 32-bit offsets of a TokenSeq once doc comments are escaped.
+inline constexpr size_t kMaxSourceSize = size_t{256} << 20;
 
 LexResult lex(std::string_view source, LexOptions options = {});
 

@@ -72,6 +72,11 @@ TEST(Lexer, Tokens) {
       {.source = "'r#a &'b ?'c", .tokens = "'+ r#a & '+ b ? '+ c"},
       {.source = R"('\n' '\'' '\u{1F600}' '"' 'é')", .tokens = R"(Char:'\n' Char:'\'' Char:'\u{1F600}' Char:'"' Char:'é')"},
       {.source = "'a'suffix b'x' b'\\xFF'", .tokens = "Char:'a'suffix Byte:b'x' Byte:b'\\xFF'"},
+      // Names by the characters of Unicode 17.0, then in NFC: `e` and U+0301
+      // become U+00E9, in identifiers, raw identifiers and lifetimes alike.
+      {.source = "A\u30FBB \u30A2\uFF65\u30A2 a\u200Db \u1C89 \U0002EBF0 \U00010D4A\U000113B8",
+       .tokens = "A\u30FBB \u30A2\uFF65\u30A2 a\u200Db \u1C89 \U0002EBF0 \U00010D4A\U000113B8"},
+      {.source = "e\u0301 r#e\u0301 'e\u0301", .tokens = "\u00E9 r#\u00E9 '+ \u00E9"},
       // Numbers: ranges, fields and methods stay integers.
       {.source = "1..2 1..=2", .tokens = "Int:1 .+ . Int:2 Int:1 .+ .+ = Int:2"},
       {.source = "1.0 1. 1.e3 1.foo 1._x", .tokens = "Float:1.0 Float:1. Int:1 . e3 Int:1 . foo Int:1 . _x"},

@@ -11,22 +11,33 @@
 // false up the call chain, so there are no exceptions on the parse path.
 // Recursion goes through a few entry points (types, expressions, patterns,
 // generic parameter and argument lists, items, use trees), each of which
-// counts depth and stops at kMaxParseDepth with an error instead of
-// exhausting the stack. Invisible groups are read through (see Cursor); one
-// that holds a whole type or expression is also taken as one operand, as the
-// compiler takes a `$t:ty` or `$e:expr`.
+// counts one level and stops past the depth limit with an error instead of
+// exhausting the stack. A parse that reaches kInPlaceParseDepth on the
+// caller's stack starts again on a thread whose stack holds kMaxParseDepth
+// levels (see parse_derive_item). Invisible groups are read through (see
+// Cursor); one that holds a whole type or expression is also taken as one
+// operand, as the compiler takes a `$t:ty` or `$e:expr`.
 //
 // Tokens come one character per punctuation token; operators are recovered
 // from joint spacing as the compiler glues them (see Cursor::glued_length),
 // and the parser splits them where the compiler does (`&&T`, `Vec<Vec<T>>`).
 #include "engine/syntax/parser.h"
 
+#include <exception>
+#include <new>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "engine/syntax/cursor.h"
+
+#if defined(_WIN32)
+#include <process.h>
+#include <windows.h>
+#else
+#include <pthread.h>
+#endif
 
 namespace vexo {
 namespace {
@@ -119,7 +130,8 @@ constexpr uint8_t kTypeTried = 1, kTypeWhole = 2, kExprTried = 4, kExprWhole = 8
 
 class Parser {
  public:
-  Parser(const TokenSeq& seq, TokenRange range) : seq_(seq), range_(range), cur_(seq, range) {
+  Parser(const TokenSeq& seq, TokenRange range, unsigned max_depth)
+      : seq_(seq), range_(range), cur_(seq, range), max_depth_(max_depth) {
     kw_.assign(seq.size(), static_cast<uint8_t>(Kw::None));
     for (uint32_t i = range.begin; i < range.end; ++i) {
       const Token& t = seq[i];
@@ -142,6 +154,7 @@ class Parser {
       result.item = std::move(item);
     } else {
       result.error = std::move(error_);
+      result.too_deep = too_deep_;
     }
     return result;
   }
@@ -259,9 +272,10 @@ class Parser {
     Deeper(const Deeper&) = delete;
     Deeper& operator=(const Deeper&) = delete;
     bool ok() {
-      if (p_.depth_ <= kMaxParseDepth) return true;
-      p_.fail_here("nesting is too deep");
+      if (p_.depth_ <= p_.max_depth_) return true;
+      p_.fail_here(kTooDeep);
       p_.fatal_ = true;
+      p_.too_deep_ = true;
       return false;
     }
 
@@ -715,7 +729,7 @@ class Parser {
       }
       return finish_path_type(true);
     }
-    return parse_type(true);
+    return parse_type_at_this_level(true);
   }
 
   // After an associated item's name: `= Type`, `= const`, or `: Bounds`.
@@ -725,14 +739,19 @@ class Parser {
       return parse_bounds(true);
     }
     cur_.bump();  // `=`
-    return starts_const_arg() ? parse_const_arg() : parse_type(true);
+    return starts_const_arg() ? parse_const_arg() : parse_type_at_this_level(true);
   }
 
   // ---- Types ----------------------------------------------------------------
 
   bool parse_type(bool allow_plus) {
     Deeper d(*this);
-    if (!d.ok()) return false;
+    return d.ok() && parse_type_at_this_level(allow_plus);
+  }
+
+  // A type that takes no level of its own: a generic argument, whose list
+  // counted one.
+  bool parse_type_at_this_level(bool allow_plus) {
     const uint32_t start = cur_.index();
     if (!parse_type_form(allow_plus)) return false;
     // Path types and bounds take a `+` that may follow them; after any other
@@ -1658,8 +1677,6 @@ class Parser {
 
   // A pattern; `top_alt` allows `A | B` (and a leading `|`).
   bool parse_pat(bool top_alt) {
-    Deeper d(*this);
-    if (!d.ok()) return false;
     if (top_alt && cur_.is_single('|')) cur_.bump();
     if (!parse_pat_single()) return false;
     while (top_alt && cur_.is_single('|')) {
@@ -2249,15 +2266,78 @@ class Parser {
   Cursor cur_;
   std::vector<uint8_t> kw_;    // the keyword of each identifier token, by index
   std::vector<uint8_t> memo_;  // fragment attempts per invisible group, by index
+  unsigned max_depth_;
   unsigned depth_ = 0;
   bool failed_ = false;
   bool fatal_ = false;      // a depth error: no attempt may swallow it
+  bool too_deep_ = false;   // the error is the depth limit's
   bool saw_never_ = false;  // a never pattern `!` was read since the last reset
   ExpansionError error_;
 };
 
+// The entry of the thread that runs a Task.
+#if defined(_WIN32)
+template <class Task>
+unsigned __stdcall run_task(void* task) {
+  static_cast<Task*>(task)->run();
+  return 0;
+}
+#else
+template <class Task>
+void* run_task(void* task) {
+  static_cast<Task*>(task)->run();
+  return nullptr;
+}
+#endif
+
+// Runs `parse` on a new thread with a stack of kParseStackBytes and waits for
+// it. Whatever it throws is thrown again here; a thread that cannot be had is
+// an allocation failure.
+template <class F>
+ParseResult on_parse_stack(F& parse) {
+  struct Task {
+    F& parse;
+    ParseResult result;
+    std::exception_ptr thrown;
+    void run() noexcept {
+      try {
+        result = parse();
+      } catch (...) {
+        thrown = std::current_exception();
+      }
+    }
+  } task{parse, {}, nullptr};
+#if defined(_WIN32)
+  const uintptr_t handle = _beginthreadex(nullptr, static_cast<unsigned>(kParseStackBytes), run_task<Task>, &task,
+                                          STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
+  if (handle == 0) throw std::bad_alloc();
+  WaitForSingleObject(reinterpret_cast<HANDLE>(handle), INFINITE);
+  CloseHandle(reinterpret_cast<HANDLE>(handle));
+#else
+  pthread_attr_t attr;
+  if (pthread_attr_init(&attr) != 0) throw std::bad_alloc();
+  pthread_t thread;
+  const bool started = pthread_attr_setstacksize(&attr, kParseStackBytes) == 0 &&
+                       pthread_create(&thread, &attr, run_task<Task>, &task) == 0;
+  pthread_attr_destroy(&attr);
+  if (!started) throw std::bad_alloc();
+  pthread_join(thread, nullptr);
+#endif
+  if (task.thrown) std::rethrow_exception(task.thrown);
+  return std::move(task.result);
+}
+
 }  // namespace
 
-ParseResult parse_derive_item(const TokenSeq& input, TokenRange range) { return Parser(input, range).run(); }
+ParseResult parse_derive_item_on_this_stack(const TokenSeq& input, TokenRange range, unsigned max_depth) {
+  return Parser(input, range, max_depth).run();
+}
+
+ParseResult parse_derive_item(const TokenSeq& input, TokenRange range) {
+  ParseResult shallow = parse_derive_item_on_this_stack(input, range, kInPlaceParseDepth);
+  if (!shallow.too_deep) return shallow;
+  const auto deep = [&] { return parse_derive_item_on_this_stack(input, range, kMaxParseDepth); };
+  return on_parse_stack(deep);
+}
 
 }  // namespace vexo

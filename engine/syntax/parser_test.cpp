@@ -744,17 +744,19 @@ TEST(Parser, DeepNestingFailsWithoutOverflowingTheStack) {
     Parsed p = parse(source);
     EXPECT_FALSE(p.result.item.has_value());
     ASSERT_EQ(p.result.error.entries.size(), 1u);
-    EXPECT_EQ(p.result.error.entries[0].message, "nesting is too deep");
+    EXPECT_EQ(p.result.error.entries[0].message, kTooDeep);
+    EXPECT_TRUE(p.result.too_deep);
   }
 
-  // Nested invisible groups count too.
+  // Nested invisible groups count too: 1,000 of them around a type that
+  // would fit alone.
   std::map<std::string, std::string> chain;
   std::string source = "struct S($g0);";
   for (size_t i = 0; i < 1000; ++i) chain["$g" + std::to_string(i)] = "$g" + std::to_string(i + 1);
-  chain["$g1000"] = "u8";
+  chain["$g1000"] = repeat("(", kMaxNesting) + "u8" + repeat(")", kMaxNesting);
   ParseResult g = parse_derive_item(build(source, chain));
   ASSERT_FALSE(g.item.has_value());
-  EXPECT_EQ(g.error.entries[0].message, "nesting is too deep");
+  EXPECT_EQ(g.error.entries[0].message, kTooDeep);
 }
 
 TEST(Parser, NestingWithinTheLimitIsAccepted) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/syntax/lexer.h"
+#include "engine/syntax/parser.h"
 #include "engine/syntax/printer.h"
 #include "tools/vexo-expand/tool_test.h"
 
@@ -149,7 +150,7 @@ TEST(Scan, DeepNestingNeitherCrashesNorHangs) {
   const std::vector<std::string> got = scan(source);
   ASSERT_EQ(got.size(), 2u) << joined(got);
   EXPECT_EQ(got[0], "1: accepted struct Deep `struct Deep;`");
-  EXPECT_TRUE(got[1].starts_with("2: refused struct Types: nesting is too deep at 2:")) << got[1];
+  EXPECT_TRUE(got[1].starts_with("2: refused struct Types: " + std::string(kTooDeep) + " at 2:")) << got[1];
 }
 
 // ---- vexo-expand --scan ------------------------------------------------------

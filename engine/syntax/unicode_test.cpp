@@ -29,7 +29,19 @@ TEST(Unicode, Properties) {
       {.c = 0x301, .xid_start = false, .xid_continue = true, .grapheme_extend = true, .printable = true},
       {.c = 0x378, .xid_start = false, .xid_continue = false, .grapheme_extend = false, .printable = false},  // Cn
       {.c = 0x200B, .xid_start = false, .xid_continue = false, .grapheme_extend = false, .printable = false},
-      {.c = 0x200C, .xid_start = false, .xid_continue = false, .grapheme_extend = true, .printable = false},
+      // Joiners and the katakana middle dots continue names since Unicode 15.1.
+      {.c = 0x200C, .xid_start = false, .xid_continue = true, .grapheme_extend = true, .printable = false},
+      {.c = 0x200D, .xid_start = false, .xid_continue = true, .grapheme_extend = false, .printable = false},
+      {.c = 0x30FB, .xid_start = false, .xid_continue = true, .grapheme_extend = false, .printable = true},
+      {.c = 0xFF65, .xid_start = false, .xid_continue = true, .grapheme_extend = false, .printable = true},
+      // Letters of 15.1 (CJK Extension I), 16.0 (U+1C89, Garay, Tulu-Tigalari)
+      // and 17.0 (CJK Extension J, Sidetic).
+      {.c = 0x2EBF0, .xid_start = true, .xid_continue = true, .grapheme_extend = false, .printable = true},
+      {.c = 0x1C89, .xid_start = true, .xid_continue = true, .grapheme_extend = false, .printable = true},
+      {.c = 0x10D4A, .xid_start = true, .xid_continue = true, .grapheme_extend = false, .printable = true},
+      {.c = 0x11380, .xid_start = true, .xid_continue = true, .grapheme_extend = false, .printable = true},
+      {.c = 0x323B0, .xid_start = true, .xid_continue = true, .grapheme_extend = false, .printable = true},
+      {.c = 0x10940, .xid_start = true, .xid_continue = true, .grapheme_extend = false, .printable = true},
       {.c = 0x2028, .xid_start = false, .xid_continue = false, .grapheme_extend = false, .printable = false},  // Zl
       {.c = 0x20AC, .xid_start = false, .xid_continue = false, .grapheme_extend = false, .printable = true},
       {.c = 0x3000, .xid_start = false, .xid_continue = false, .grapheme_extend = false, .printable = false},
@@ -84,6 +96,38 @@ TEST(Unicode, DecodeUtf8) {
       EXPECT_EQ(encoded, c.bytes.substr(0, c.length)) << "case " << &c - cases;
     }
   }
+}
+
+TEST(Unicode, Nfc) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string nfc;
+  };
+  const Case cases[] = {
+      {.name = "ASCII", .text = "Abc_9", .nfc = "Abc_9"},
+      {.name = "already composed", .text = "Gr\u00F6\u00DFe", .nfc = "Gr\u00F6\u00DFe"},
+      {.name = "a letter and its mark compose", .text = "Gro\u0308\u00DFe", .nfc = "Gr\u00F6\u00DFe"},
+      {.name = "two marks in either order", .text = "a\u0301\u0323", .nfc = "\u1EA1\u0301"},
+      {.name = "the same marks, the other order", .text = "a\u0323\u0301", .nfc = "\u1EA1\u0301"},
+      {.name = "a mark of the same class blocks the second", .text = "a\u0301\u0300", .nfc = "\u00E1\u0300"},
+      {.name = "a singleton decomposes", .text = "\u212B", .nfc = "\u00C5"},
+      {.name = "an excluded composite stays decomposed", .text = "\u0958", .nfc = "\u0915\u093C"},
+      {.name = "Hangul jamo compose to a syllable", .text = "\u1100\u1161\u11A8", .nfc = "\uAC01"},
+      {.name = "a Hangul syllable takes a trailing jamo", .text = "\uAC00\u11A8", .nfc = "\uAC01"},
+      {.name = "a leading mark stays", .text = "\u0301a", .nfc = "\u0301a"},
+      {.name = "a starter between blocks composition", .text = "e\u0041\u0301", .nfc = "e\u00C1"},
+      // Tulu-Tigalari (Unicode 16.0): two vowel signs compose.
+      {.name = "a composition of Unicode 16.0", .text = "\U00011382\U000113C9", .nfc = "\U00011383"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(to_nfc(c.text), c.nfc) << c.name;
+    EXPECT_EQ(to_nfc(c.nfc), c.nfc) << c.name;
+    // The quick check never passes text that NFC changes.
+    if (nfc_quick_check(c.text)) EXPECT_EQ(c.text, c.nfc) << c.name;
+  }
+  EXPECT_TRUE(nfc_quick_check("Abc_9"));
+  EXPECT_TRUE(nfc_quick_check("Gr\u00F6\u00DFe"));
 }
 
 }  // namespace

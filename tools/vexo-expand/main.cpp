@@ -4,9 +4,18 @@
 // real expansion; only the host's token conversion is left out. With
 // `--scan` it instead checks that the parser takes every struct, enum and
 // union definition in whole source files.
+//
+// Input is read up to the lexer's limit and no further, and every exception,
+// an allocation failure included, ends the run with a message and exit
+// status 2.
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <exception>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,9 +28,9 @@
 
 namespace {
 
-enum ExitStatus { kExpanded = 0, kAborted = 1, kUsage = 2 };
+enum ExitStatus { kExpanded = 0, kAborted = 1, kFailed = 2 };
 
-constexpr std::string_view kUsageLine = "usage: vexo-expand [--tokens] DERIVE [FILE]\n";
+constexpr std::string_view kFailedLine = "usage: vexo-expand [--tokens] DERIVE [FILE]\n";
 constexpr std::string_view kScanUsageLine = "       vexo-expand --scan FILE...\n";
 
 std::string known_derives() {
@@ -34,7 +43,7 @@ std::string known_derives() {
 }
 
 void print_help() {
-  std::string help(kUsageLine);
+  std::string help(kFailedLine);
   help += kScanUsageLine;
   help +=
       "\n"
@@ -67,23 +76,55 @@ void print_help() {
       "  0  the derive returned tokens (compile_error! tokens included)\n"
       "  1  the derive refused the input; standard error gets `error: ` and its message\n"
       "  2  a usage error (unknown option, missing or unknown DERIVE, extra arguments),\n"
-      "     a FILE that cannot be read, or input that is not UTF-8 text or does not lex\n"
-      "     (reported as FILE:line:column)\n"
+      "     a FILE that cannot be read or is larger than 256 MiB, input that is not\n"
+      "     UTF-8 text or does not lex (reported as FILE:line:column), or memory that\n"
+      "     ran out\n"
       "With --scan: 0 when every definition parses, 1 when some are refused, 2 when\n"
-      "a FILE cannot be read or does not lex (reported; the other files are scanned).\n";
+      "a FILE cannot be read, is too large or does not lex (reported; the other files\n"
+      "are scanned).\n";
   std::fputs(help.c_str(), stdout);
 }
 
 int usage_error(const std::string& message) {
-  std::fprintf(stderr, "error: %s\n%.*s", message.c_str(), static_cast<int>(kUsageLine.size()), kUsageLine.data());
-  return kUsage;
+  std::fprintf(stderr, "error: %s\n%.*s", message.c_str(), static_cast<int>(kFailedLine.size()), kFailedLine.data());
+  return kFailed;
 }
 
-bool read_all(std::FILE* file, std::string& out) {
+enum class Read { kOk, kTooLarge, kError };
+
+// Reads `file` whole, or up to the lexer's limit: a regular file larger than
+// that is refused before any byte is read, and a pipe or a device stops there.
+// The buffer doubles as it fills but never past the limit, so an endless input
+// such as /dev/zero costs at most that much memory.
+Read read_all(std::FILE* file, std::string& out) {
+  constexpr size_t kLimit = vexo::kMaxSourceSize;
+  struct stat st;
+  if (fstat(fileno(file), &st) == 0 && S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) > kLimit) {
+    return Read::kTooLarge;
+  }
   char buffer[1 << 16];
   size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) out.append(buffer, n);
-  return std::ferror(file) == 0;
+  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+    if (n > kLimit - out.size()) return Read::kTooLarge;
+    if (out.size() + n > out.capacity()) out.reserve(std::min(std::max(2 * out.capacity(), out.size() + n), kLimit));
+    out.append(buffer, n);
+  }
+  return std::ferror(file) == 0 ? Read::kOk : Read::kError;
+}
+
+// Says on standard error why `name` could not be read; false unless read.
+bool report_read(Read result, const std::string& name, int read_errno) {
+  switch (result) {
+    case Read::kOk:
+      return true;
+    case Read::kTooLarge:
+      std::fprintf(stderr, "error: %s is larger than 256 MiB, the most vexo-expand reads\n", name.c_str());
+      return false;
+    case Read::kError:
+      std::fprintf(stderr, "error: cannot read %s: %s\n", name.c_str(), std::strerror(read_errno));
+      return false;
+  }
+  return false;
 }
 
 struct Position {
@@ -165,11 +206,10 @@ bool read_source(const std::string& name, std::string& text) {
     std::fprintf(stderr, "error: cannot open %s: %s\n", name.c_str(), std::strerror(errno));
     return false;
   }
-  const bool ok = read_all(f, text);
+  const Read result = read_all(f, text);
   const int read_errno = errno;
   std::fclose(f);
-  if (!ok) std::fprintf(stderr, "error: cannot read %s: %s\n", name.c_str(), std::strerror(read_errno));
-  return ok;
+  return report_read(result, name, read_errno);
 }
 
 // `--scan FILE...`: every definition of every file through the parser.
@@ -227,7 +267,7 @@ int scan(const std::vector<std::string>& files) {
 
 int scan_usage_error(const std::string& message) {
   std::fprintf(stderr, "error: %s\nusage: vexo-expand --scan FILE...\n", message.c_str());
-  return kUsage;
+  return kFailed;
 }
 
 // The arguments of `--scan`: options other than `--scan` itself are errors,
@@ -255,9 +295,7 @@ int scan_main(int argc, char** argv) {
   return scan(files);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
   for (int i = 1; i < argc && std::string_view(argv[i]) != "--"; ++i) {
     if (std::string_view(argv[i]) == "--scan") return scan_main(argc, argv);
   }
@@ -299,34 +337,20 @@ int main(int argc, char** argv) {
   const std::string name = from_stdin ? "<stdin>" : std::string(file);
   std::string text;
   if (from_stdin) {
-    if (!read_all(stdin, text)) {
-      std::fprintf(stderr, "error: cannot read standard input: %s\n", std::strerror(errno));
-      return kUsage;
-    }
-  } else {
-    std::FILE* f = std::fopen(name.c_str(), "rb");
-    if (f == nullptr) {
-      std::fprintf(stderr, "error: cannot open %s: %s\n", name.c_str(), std::strerror(errno));
-      return kUsage;
-    }
-    const bool ok = read_all(f, text);
-    const int read_errno = errno;
-    std::fclose(f);
-    if (!ok) {
-      std::fprintf(stderr, "error: cannot read %s: %s\n", name.c_str(), std::strerror(read_errno));
-      return kUsage;
-    }
+    if (!report_read(read_all(stdin, text), "standard input", errno)) return kFailed;
+  } else if (!read_source(name, text)) {
+    return kFailed;
   }
 
   if (const std::string bad = check_text(name, text); !bad.empty()) {
     std::fprintf(stderr, "%s\n", bad.c_str());
-    return kUsage;
+    return kFailed;
   }
   vexo::LexResult lexed = vexo::lex(text);
   if (!lexed.ok) {
     std::fprintf(stderr, "%s:%u:%u: error: %s\n", name.c_str(), lexed.error_at.line, lexed.error_at.column,
                  lexed.error.c_str());
-    return kUsage;
+    return kFailed;
   }
 
   const vexo::Expansion expansion = vexo::expand(derive, lexed.tokens);
@@ -336,16 +360,34 @@ int main(int argc, char** argv) {
     case vexo::Expansion::Status::UnknownDerive:
       return usage_error(expansion.message);
     case vexo::Expansion::Status::Abort:
-    case vexo::Expansion::Status::Internal:
       std::fprintf(stderr, "error: %s\n", expansion.message.c_str());
       return kAborted;
+    case vexo::Expansion::Status::Internal:
+      std::fprintf(stderr, "error: %s\n", expansion.message.empty() ? vexo::kOutOfMemory : expansion.message.c_str());
+      return kFailed;
   }
   const std::string out = tokens
                               ? vexo::print_tokens(expansion.tokens, vexo::line_column_span_names(std::move(lexed.spans)))
                               : vexo::print_source(expansion.tokens);
   if (!write_all(out)) {
     std::fprintf(stderr, "error: cannot write the output: %s\n", std::strerror(errno));
-    return kUsage;
+    return kFailed;
   }
   return kExpanded;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // The messages are static text: the memory that ran out may still be missing.
+  try {
+    return run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::fputs("error: vexo-expand ran out of memory\n", stderr);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "error: vexo-expand internal error: %s\n", e.what());
+  } catch (...) {
+    std::fputs("error: vexo-expand internal error\n", stderr);
+  }
+  return kFailed;
 }

@@ -102,6 +102,16 @@ TEST_F(VexoExpandTest, ExitStatusAndMessages) {
        .out_has = {"const _IMPL_VEXO_FromPrimitive_FOR_Color: () = {\n",
                    "    impl _vexo_traits::FromPrimitive for Color {\n",
                    "            } else if n == Color::Blue as i64 {\n"}},
+      // The characters that Unicode 15.1 to 17.0 made identifiers, and a
+      // name written decomposed, which comes out in NFC as the compiler
+      // would hand it over.
+      {.name = "names of Unicode 17.0, in NFC",
+       .args = "FromPrimitive",
+       .input = "enum K { A\u30FBB, A\uFF65B, \U0002EBF0, \u1C89, a\u200Db, \U00010D4A, \U00011380, e\u0301 }",
+       .status = 0,
+       .out_has = {"n == K::A\u30FBB as i64", "n == K::A\uFF65B as i64", "n == K::\U0002EBF0 as i64",
+                   "n == K::\u1C89 as i64", "n == K::a\u200Db as i64", "n == K::\U00010D4A as i64",
+                   "n == K::\U00011380 as i64", "n == K::\u00E9 as i64"}},
       {.name = "FILE after `--`",
        .args = "FromPrimitive -- {input}",
        .input = "struct Meters(f64);",
