@@ -63,7 +63,7 @@ pub fn configure(build: &mut cc::Build, root: &Path, env: &dyn Fn(&str) -> Optio
         .extra_warnings(false);
     let msvc = build
         .try_get_compiler()
-        .is_ok_and(|tool| tool.is_like_msvc());
+        .map_or(false, |tool| tool.is_like_msvc());
     if msvc {
         // The boundary catches every C++ exception; MSVC needs them enabled.
         build.flag("-EHsc");
@@ -151,14 +151,16 @@ pub fn check_compiler(build: &cc::Build) -> Result<(), String> {
     }
 }
 
+/// The message for a missing compiler. The versions are the oldest this
+/// crate's engine was checked with (GCC, Clang, MinGW-w64), and for Apple Clang
+/// and MSVC the first releases with every C++20 feature it uses (MSVC's
+/// `/std:c++20` came with Visual Studio 2019 16.11).
 fn no_compiler(cause: &str) -> String {
     format!(
         "vexo_derive: no C++ compiler found ({cause}).\n\
-         Building vexo_derive compiles its engine, which needs a C++20 compiler. Known to work:\n\
-         \x20 GCC (g++) 11 or later, Clang (clang++) 13 or later with libstdc++ or libc++,\n\
-         \x20 Apple Clang from Xcode 14.3 or later, MSVC from Visual Studio 2019 16.11 or later,\n\
-         \x20 MinGW-w64 g++ 11 or later.\n\
-         Install one (Debian and Ubuntu: apt-get install g++), or name it with CXX, for example\n\
-         \x20 CXX=clang++ cargo build"
+         It compiles its engine with a C++20 compiler: GCC 11 or later, Clang 13 or later (with\n\
+         libstdc++ or libc++), MinGW-w64 GCC 12 or later; Apple Clang from Xcode 14 and MSVC from\n\
+         Visual Studio 2019 16.11 on should work too. Install one (Debian, Ubuntu: `apt-get install\n\
+         g++`) or choose one with CXX, for example: CXX=clang++ cargo build"
     )
 }
