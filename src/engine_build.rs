@@ -438,17 +438,15 @@ impl Jobserver {
     /// `--jobserver-auth=fifo:PATH`), or `None` when there is none that can
     /// be used from here. The two descriptors of a pipe are opened anew
     /// through `/dev/fd`, which holds only open descriptors, and must be
-    /// FIFOs, so that a descriptor that was closed and reused for another
-    /// file is never read.
+    /// FIFOs, so that a descriptor that was closed and reused for a file is
+    /// never read.
     pub fn from_env(env: Env) -> Option<Jobserver> {
         let flags = env("CARGO_MAKEFLAGS")?;
-        let auth = flags
-            .split_whitespace()
-            .filter_map(|word| {
-                word.strip_prefix("--jobserver-auth=")
-                    .or_else(|| word.strip_prefix("--jobserver-fds="))
-            })
-            .last()?;
+        // The last one counts, as for make.
+        let auth = flags.split_whitespace().rev().find_map(|word| {
+            word.strip_prefix("--jobserver-auth=")
+                .or_else(|| word.strip_prefix("--jobserver-fds="))
+        })?;
         if let Some(path) = auth.strip_prefix("fifo:") {
             return Jobserver::open(Path::new(path), Path::new(path));
         }
