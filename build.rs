@@ -1,41 +1,65 @@
-//! Compiles the C++ engine and links its objects into the proc-macro.
+//! Compiles the C++ engine and links it into the proc-macro.
 //!
 //! The source list is engine/sources.txt, shared with the CMake build, so the
-//! two builds never disagree about what the engine is. Every user of the
-//! derives pays this build on a fresh checkout, so it is kept lean (the
-//! figures are in bench/README.md):
-//!
-//! - The compiler is called directly, with no build dependency: compiling a
-//!   helper crate and its own dependencies would cost more than the engine.
-//! - Each unit of sources.txt is one translation unit that includes its
-//!   sources, so the standard headers, which take most of a small file's
-//!   compile time, are parsed once per unit instead of once per file. The
-//!   units compile at once, as many as cargo's job count allows.
-//! - The objects go to the linker as they are, without an archive.
-//!
-//! The compiler is the first of `CXX_<target>`, `CXX_<target_with_underscores>`,
-//! `TARGET_CXX` (or `HOST_CXX` when not cross-compiling) and `CXX` that is
-//! set, else `c++` (or `<triple>-g++` when cross-compiling); its extra flags
-//! come from the `CXXFLAGS` variable of the same search. The optimization and
-//! debug-info levels follow cargo's for this crate (OPT_LEVEL, DEBUG), except
-//! that opt-level 0 compiles the engine with -Og.
+//! two builds never disagree about what the engine is. Each unit of the list
+//! is one generated translation unit that includes its sources, so the
+//! standard headers, which take most of a small file's compile time, are
+//! parsed once per unit instead of once per file. The units compile side by
+//! side, as many as cargo's jobserver gives tokens for, and their objects go
+//! into one archive. src/engine_build.rs holds the choices (compiler, flags,
+//! archiver, runtime library, the jobserver); bench/README.md has what the
+//! build costs and why it calls the compiler itself.
 
+use std::cell::RefCell;
 use std::env;
 use std::fs;
 use std::path::{Path, PathBuf};
-use std::process::{Child, Command};
+
+#[path = "src/engine_build.rs"]
+mod engine_build;
+
+use engine_build::{Found, Jobserver, Toolchain};
+
+/// Variables that cargo sets for every run; the others are the user's.
+const CARGO_SET: &[&str] = &[
+    "TARGET",
+    "HOST",
+    "OPT_LEVEL",
+    "DEBUG",
+    "NUM_JOBS",
+    "CARGO_MAKEFLAGS",
+];
 
 fn main() {
-    let root = PathBuf::from(env_var("CARGO_MANIFEST_DIR"));
-    let out_dir = PathBuf::from(env_var("OUT_DIR"));
+    let root = PathBuf::from(cargo_var("CARGO_MANIFEST_DIR"));
+    let out_dir = PathBuf::from(cargo_var("OUT_DIR"));
+    let read = RefCell::new(Vec::new());
+    let env = |name: &str| {
+        if !CARGO_SET.contains(&name) && !name.starts_with("CARGO_") {
+            read.borrow_mut().push(name.to_owned());
+        }
+        env::var(name).ok()
+    };
+    let target = cargo_var("TARGET");
+    let toolchain = Toolchain::new(&env, &root, &|tool| find_msvc(&target, tool));
+
+    // Before anything else is printed, so that a user without a compiler
+    // reads what to do first.
+    if let Err(message) = engine_build::check_compiler(&toolchain) {
+        eprintln!("{message}");
+        std::process::exit(1);
+    }
+    let jobserver = Jobserver::from_env(&env);
+    for name in read.borrow().iter() {
+        println!("cargo:rerun-if-env-changed={name}");
+    }
+
     let list = root.join("engine/sources.txt");
     println!("cargo:rerun-if-changed={}", list.display());
     watch_headers(&root.join("engine"));
-
     let listed =
         fs::read_to_string(&list).unwrap_or_else(|e| panic!("cannot read {}: {e}", list.display()));
-    let units = plugin_units(&listed);
-    let toolchain = Toolchain::from_env();
+    let units = engine_build::plugin_units(&listed).unwrap_or_else(|e| panic!("{e}"));
 
     // One generated translation unit per unit, including its sources.
     let mut jobs: Vec<(PathBuf, PathBuf)> = Vec::new();
@@ -49,240 +73,76 @@ fn main() {
         let source = out_dir.join(format!("vexo_{}.cpp", unit.name));
         fs::write(&source, text)
             .unwrap_or_else(|e| panic!("cannot write {}: {e}", source.display()));
-        let object = out_dir.join(format!(
-            "vexo_{}.{}",
-            unit.name,
-            toolchain.object_extension()
-        ));
-        jobs.push((source, object));
+        jobs.push((source, out_dir.join(toolchain.object_name(&unit.name))));
     }
+    let objects: Vec<PathBuf> = jobs.iter().map(|(_, object)| object.clone()).collect();
 
-    // As many compilers at once as cargo's job count; the oldest is waited
-    // for before the next starts. Their messages go to this script's
-    // standard error, which cargo shows when the build fails.
     let workers = env::var("NUM_JOBS")
         .ok()
         .and_then(|n| n.parse::<usize>().ok())
-        .unwrap_or(1)
-        .max(1);
-    let mut running: Vec<(Child, &Path)> = Vec::new();
-    for (source, object) in &jobs {
-        if running.len() == workers {
-            finish(running.remove(0));
-        }
-        running.push((toolchain.spawn(&root, source, object), source));
-    }
-    for compiler in running {
-        finish(compiler);
+        .unwrap_or(1);
+    let errors = engine_build::run_jobs(jobs, workers, jobserver.as_ref(), &|(source, object)| {
+        toolchain.compile(&source, &object)
+    });
+    if !errors.is_empty() {
+        eprintln!("{}", errors.join("\n"));
+        panic!("the C++ compiler failed; its messages are above");
     }
 
+    let archive = out_dir.join(toolchain.archive_name());
+    // The archiver adds to an existing archive; start from none.
+    let _ = fs::remove_file(&archive);
+    run_archiver(&toolchain, &archive, &objects);
     println!("cargo:rustc-link-search=native={}", out_dir.display());
-    for (_, object) in &jobs {
-        let name = object
-            .file_name()
-            .and_then(|n| n.to_str())
-            .expect("object names are UTF-8");
-        println!("cargo:rustc-link-lib=static:+verbatim={name}");
+    println!("cargo:rustc-link-lib=static=vexo_engine");
+    if let Some(runtime) = &toolchain.runtime {
+        println!("cargo:rustc-link-lib={runtime}");
     }
-    if let Some(stdlib) = toolchain.stdlib() {
-        println!("cargo:rustc-link-lib={stdlib}");
+    // tests/engine_build.rs checks the compiler of this target.
+    println!("cargo:rustc-env=VEXO_BUILD_TARGET={target}");
+}
+
+fn run_archiver(toolchain: &Toolchain, archive: &Path, objects: &[PathBuf]) {
+    let mut command = toolchain.archive_command(archive, objects);
+    let output = command
+        .output()
+        .unwrap_or_else(|e| panic!("cannot run the archiver `{:?}`: {e}", command.get_program()));
+    if !output.status.success() {
+        eprintln!("{}", String::from_utf8_lossy(&output.stdout));
+        eprintln!("{}", String::from_utf8_lossy(&output.stderr));
+        panic!(
+            "the archiver failed ({}); its messages are above",
+            output.status
+        );
     }
 }
 
-/// A group of sources compiled as one translation unit.
-struct Unit {
-    name: String,
-    files: Vec<String>,
-}
-
-/// The units of sources.txt that the plug-in links: a `# unit: NAME` line
-/// starts a unit, a `# tools only` line starts the sources that only the
-/// CMake build's tools and tests use, and other comments are skipped.
-fn plugin_units(listed: &str) -> Vec<Unit> {
-    let mut units: Vec<Unit> = Vec::new();
-    for line in listed.lines().map(str::trim) {
-        if let Some(name) = line.strip_prefix("# unit:") {
-            units.push(Unit {
-                name: name.trim().to_owned(),
-                files: Vec::new(),
-            });
-        } else if line.starts_with("# tools only") {
-            break;
-        } else if !line.is_empty() && !line.starts_with('#') {
-            match units.last_mut() {
-                Some(unit) => unit.files.push(line.to_owned()),
-                None => {
-                    panic!("engine/sources.txt: `{line}` comes before the first `# unit:` line")
-                }
-            }
-        }
-    }
-    units.retain(|unit| !unit.files.is_empty());
-    units
-}
-
-/// The C++ compiler for the target and how to drive it.
-struct Toolchain {
-    compiler: String,
-    flags: Vec<String>,
-    msvc: bool,
-    target: String,
-    opt_level: String,
-    debug: bool,
-}
-
-impl Toolchain {
-    fn from_env() -> Toolchain {
-        let target = env_var("TARGET");
-        let host = env_var("HOST");
-        let cross = target != host;
-        let compiler = target_env("CXX", &target, cross).unwrap_or_else(|| {
-            if cross {
-                format!("{}-g++", gnu_prefix(&target))
-            } else if target.contains("msvc") {
-                "cl.exe".to_owned()
-            } else {
-                "c++".to_owned()
-            }
-        });
-        let flags = target_env("CXXFLAGS", &target, cross)
-            .map(|flags| flags.split_ascii_whitespace().map(str::to_owned).collect())
-            .unwrap_or_default();
-        let msvc = target.contains("msvc") && {
-            let program = Path::new(compiler.split_ascii_whitespace().next().unwrap_or_default());
-            let stem = program
-                .file_stem()
-                .and_then(|s| s.to_str())
-                .unwrap_or_default();
-            stem == "cl" || stem == "clang-cl"
-        };
-        Toolchain {
-            compiler,
-            flags,
-            msvc,
-            target,
-            opt_level: env::var("OPT_LEVEL").unwrap_or_else(|_| "0".to_owned()),
-            debug: env::var("DEBUG").is_ok_and(|d| d != "false" && d != "0"),
-        }
-    }
-
-    fn object_extension(&self) -> &'static str {
-        if self.msvc {
-            "obj"
-        } else {
-            "o"
-        }
-    }
-
-    /// The C++ runtime library to link, for a GNU-style compiler.
-    fn stdlib(&self) -> Option<String> {
-        println!("cargo:rerun-if-env-changed=CXXSTDLIB");
-        if let Ok(stdlib) = env::var("CXXSTDLIB") {
-            return Some(stdlib).filter(|s| !s.is_empty());
-        }
-        if self.msvc {
-            None
-        } else if self.target.contains("apple")
-            || self.target.contains("freebsd")
-            || self.target.contains("openbsd")
-        {
-            Some("c++".to_owned())
-        } else {
-            Some("stdc++".to_owned())
-        }
-    }
-
-    fn spawn(&self, root: &Path, source: &Path, object: &Path) -> Child {
-        // The compiler variable may carry a wrapper or leading flags.
-        let mut words = self.compiler.split_ascii_whitespace();
-        let program = words.next().expect("the compiler variable names a program");
-        let mut command = Command::new(program);
-        command.args(words);
-        if self.msvc {
-            let opt = if self.opt_level == "0" { "/Od" } else { "/O2" };
-            command.args(["/nologo", "/std:c++20", "/EHsc", "/MD", opt, "/c"]);
-            if self.debug {
-                command.arg("/Z7");
-            }
-            command.arg(format!("/I{}", root.display()));
-            command.arg(format!("/Fo{}", object.display()));
-        } else {
-            // At -O0 the engine runs a dozen times slower than at -Og, which
-            // costs a few percent more to compile, and every expansion pays it.
-            let opt = match self.opt_level.as_str() {
-                "0" => "-Og",
-                "1" => "-O1",
-                "2" => "-O2",
-                "3" => "-O3",
-                "s" | "z" => "-Os",
-                other => panic!("unknown OPT_LEVEL `{other}`"),
-            };
-            command.args([
-                "-std=c++20",
-                "-fPIC",
-                "-ffunction-sections",
-                "-fdata-sections",
-                opt,
-            ]);
-            command.arg(if self.debug { "-g" } else { "-g0" });
-            command.arg(format!("-I{}", root.display()));
-            command.args(["-c", "-o"]).arg(object);
-        }
-        command.args(&self.flags).arg(source);
-        // Standard output is this script's channel to cargo.
-        command.stdout(std::io::stderr());
-        command
-            .spawn()
-            .unwrap_or_else(|e| panic!("cannot run the C++ compiler `{program}`: {e}"))
-    }
-}
-
-fn finish((mut compiler, source): (Child, &Path)) {
-    match compiler.wait() {
-        Ok(status) if status.success() => {}
-        Ok(status) => panic!(
-            "the C++ compiler failed on {} ({status}); its messages are above",
-            source.display()
-        ),
-        Err(e) => panic!("cannot wait for the C++ compiler: {e}"),
-    }
-}
-
-/// The first of `NAME_<target>`, `NAME_<target_with_underscores>`,
-/// `TARGET_NAME` (`HOST_NAME` when not cross-compiling) and `NAME` that is set.
-fn target_env(name: &str, target: &str, cross: bool) -> Option<String> {
-    let kind = if cross { "TARGET" } else { "HOST" };
-    [
-        format!("{name}_{target}"),
-        format!("{name}_{}", target.replace('-', "_")),
-        format!("{kind}_{name}"),
-        name.to_owned(),
-    ]
-    .into_iter()
-    .find_map(|var| {
-        println!("cargo:rerun-if-env-changed={var}");
-        env::var(&var).ok().filter(|value| !value.trim().is_empty())
+/// MSVC's tools, found in the Visual Studio installation with the variables
+/// they need, so that no developer prompt is needed.
+#[cfg(windows)]
+fn find_msvc(target: &str, tool: &str) -> Option<Found> {
+    let found = find_msvc_tools::find_tool(target, tool)?;
+    Some(Found {
+        path: found.path().to_owned(),
+        env: found
+            .env()
+            .into_iter()
+            .map(|(k, v)| {
+                (
+                    k.to_string_lossy().into_owned(),
+                    v.to_string_lossy().into_owned(),
+                )
+            })
+            .collect(),
     })
 }
 
-/// The GNU toolchain prefix of a Rust target triple: `aarch64-unknown-linux-gnu`
-/// gives `aarch64-linux-gnu`.
-fn gnu_prefix(target: &str) -> String {
-    let mut parts: Vec<&str> = target.split('-').collect();
-    if parts.len() == 4 && parts[1] == "unknown" {
-        parts.remove(1);
-    }
-    if let Some(arch) = parts.first_mut() {
-        if arch.starts_with("riscv64") {
-            *arch = "riscv64";
-        } else if arch.starts_with("riscv32") {
-            *arch = "riscv32";
-        }
-    }
-    parts.join("-")
+#[cfg(not(windows))]
+fn find_msvc(_target: &str, _tool: &str) -> Option<Found> {
+    None
 }
 
-fn env_var(name: &str) -> String {
+fn cargo_var(name: &str) -> String {
     env::var(name).unwrap_or_else(|_| panic!("cargo sets {name}"))
 }
 

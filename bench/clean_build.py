@@ -2,7 +2,7 @@
 """Clean builds of the same tiny user crate with four derive plug-ins, side by side.
 
 Usage: bench/clean_build.py [--runs N] [--jobs LIST] [--incremental LIST] [--plugin NAME=DIR ...]
-                            [--crates LIST]
+                            [--crates LIST] [--projects LIST]
 
 Each run builds every crate from an empty target directory with `cargo build`
 (dev profile, offline, the registry already downloaded), once per job count,
@@ -15,6 +15,7 @@ the no-op floor.
   peers     clean_build/peers_user: derive_more (Add..Rem) and num_enum on the same types
   syn_only  clean_build/syn_only: a derive whose only dependency is syn, parsing with it
   noop      clean_build/noop: a derive with no dependency, emitting nothing (the floor)
+  base      clean_build/base: no dependency at all, the project before a derive is added
 
 --plugin NAME=DIR adds a crate `vexo@NAME`: vexo_user built against the
 vexo_derive checkout at DIR (with its traits/), to weigh a change of the build
@@ -27,10 +28,17 @@ path dependencies, while a crate taken from a registry is compiled without.
 --incremental takes a comma-separated list of `on` (cargo's own choice) and
 `off` (CARGO_INCREMENTAL=0, as a user who takes the derive crate from a
 registry builds it); each run builds every crate in each of them.
+
+--projects takes a comma-separated list of `plain` (each crate as it is) and
+`cc` (each crate in a project that already builds the cc crate: a copy of it
+that also depends on clean_build/cc_sys, a C file built with cc in its
+default configuration). For each project the figures also give each crate's
+marginal cost, its time less that of `base` in the same project.
 """
 
 import argparse
 import os
+import re
 import shutil
 import statistics
 import subprocess
@@ -45,7 +53,9 @@ CRATES = {
     "peers": BENCH / "clean_build" / "peers_user",
     "syn_only": BENCH / "clean_build" / "syn_only",
     "noop": BENCH / "clean_build" / "noop",
+    "base": BENCH / "clean_build" / "base",
 }
+CC_SYS = BENCH / "clean_build" / "cc_sys"
 
 
 def plugin_crate(name, checkout, scratch):
@@ -58,6 +68,19 @@ def plugin_crate(name, checkout, scratch):
     manifest = (CRATES["vexo"] / "Cargo.toml").read_text()
     manifest = manifest.replace('path = "../../.."', f'path = "{checkout}"')
     manifest = manifest.replace('path = "../../../traits"', f'path = "{checkout / "traits"}"')
+    (dest / "Cargo.toml").write_text(manifest)
+    return dest
+
+
+def with_cc(name, crate_dir, scratch):
+    """A copy of a crate whose project also builds cc, through cc_sys."""
+    dest = scratch / f"cc-{name}"
+    shutil.copytree(crate_dir, dest, ignore=shutil.ignore_patterns("target"))
+    manifest = (dest / "Cargo.toml").read_text()
+    manifest = manifest.replace("[dependencies]\n", f'[dependencies]\ncc_sys = {{ path = "{CC_SYS}" }}\n', 1)
+    # Path dependencies relative to the original place, now absolute.
+    manifest = re.sub(r'path = "(\.[^"]*)"',
+                      lambda m: f'path = "{(crate_dir / m.group(1)).resolve()}"', manifest)
     (dest / "Cargo.toml").write_text(manifest)
     return dest
 
@@ -87,6 +110,7 @@ def main():
     parser.add_argument("--plugin", action="append", default=[], metavar="NAME=DIR")
     parser.add_argument("--crates", default=",".join(CRATES))
     parser.add_argument("--incremental", default="on")
+    parser.add_argument("--projects", default="plain")
     args = parser.parse_args()
     settings = [(jobs, incremental) for incremental in args.incremental.split(",")
                 for jobs in args.jobs.split(",")]
@@ -99,37 +123,53 @@ def main():
     for plugin in args.plugin:
         name, _, checkout = plugin.partition("=")
         crates[f"vexo@{name}"] = plugin_crate(name, checkout, scratch)
+    projects = args.projects.split(",")
+    if not set(projects) <= {"plain", "cc"}:
+        sys.exit(f"clean_build: --projects takes plain and cc, not {args.projects}")
+    # Each crate of each project: (name, project) -> its directory.
+    dirs = {}
+    for name, crate_dir in crates.items():
+        if "plain" in projects:
+            dirs[(name, "plain")] = crate_dir
+        if "cc" in projects:
+            dirs[(name, "cc")] = with_cc(name.replace("@", "-"), crate_dir, scratch)
 
-    for crate_dir in crates.values():
+    for crate_dir in dirs.values():
         subprocess.run(["cargo", "fetch", "--quiet"], cwd=crate_dir, check=True,
                        env=dict(os.environ, CARGO_TARGET_DIR=str(scratch / "fetch")))
 
     names = list(crates)
-    results = {(name, setting): [] for name in names for setting in settings}
+    keys = [(name, project) for project in projects for name in names]
+    results = {(key, setting): [] for key in keys for setting in settings}
     for run in range(args.runs):
-        order = names[run % len(names):] + names[:run % len(names)]
+        order = keys[run % len(keys):] + keys[:run % len(keys)]
         for setting in settings:
             jobs, incremental = setting
-            for name in order:
-                wall, cpu = build(crates[name], scratch / f"target-{name}", jobs, incremental == "on")
-                results[(name, setting)].append((wall, cpu))
-                print(f"run {run + 1} -j {jobs:7} incremental {incremental:3} {name:14} "
+            for key in order:
+                name, project = key
+                target = scratch / f"target-{name}-{project}"
+                wall, cpu = build(dirs[key], target, jobs, incremental == "on")
+                results[(key, setting)].append((wall, cpu))
+                print(f"run {run + 1} -j {jobs:7} incremental {incremental:3} {project:5} {name:14} "
                       f"wall {wall:6.2f} s  cpu {cpu:6.2f} s", flush=True)
     shutil.rmtree(scratch, ignore_errors=True)
 
     print()
     print(f"medians of {args.runs} clean builds; nproc {os.cpu_count()}")
-    for setting in settings:
-        jobs, incremental = setting
-        wall_of = {n: statistics.median(w for w, _ in results[(n, setting)]) for n in names}
-        cpu_of = {n: statistics.median(c for _, c in results[(n, setting)]) for n in names}
-        print(f"\n-j {jobs}, incremental {incremental}")
-        print(f"{'crate':14} {'wall s':>7} {'cpu s':>7} {'/syn_only':>10} {'/noop':>7}")
-        for n in names:
-            vs_syn = wall_of[n] / wall_of["syn_only"] if "syn_only" in wall_of else float("nan")
-            vs_noop = wall_of[n] / wall_of["noop"] if "noop" in wall_of else float("nan")
-            print(f"{n:14} {wall_of[n]:7.2f} {cpu_of[n]:7.2f} {vs_syn:10.2f} {vs_noop:7.2f}")
-
+    for project in projects:
+        for setting in settings:
+            jobs, incremental = setting
+            med = {n: (statistics.median(w for w, _ in results[((n, project), setting)]),
+                       statistics.median(c for _, c in results[((n, project), setting)])) for n in names}
+            print(f"\nproject {project}, -j {jobs}, incremental {incremental}")
+            print(f"{'crate':14} {'wall s':>7} {'cpu s':>7} {'/syn_only':>10} {'/noop':>7}"
+                  f" {'+wall s':>8} {'+cpu s':>7}")
+            for n in names:
+                wall, cpu = med[n]
+                ratio = lambda other: wall / med[other][0] if other in med else float("nan")
+                base_wall, base_cpu = med.get("base", (float("nan"), float("nan")))
+                print(f"{n:14} {wall:7.2f} {cpu:7.2f} {ratio('syn_only'):10.2f} {ratio('noop'):7.2f}"
+                      f" {wall - base_wall:8.2f} {cpu - base_cpu:7.2f}")
 
 if __name__ == "__main__":
     main()

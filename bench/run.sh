@@ -25,6 +25,8 @@ echo; echo "== 1. clean build"
 python3 bench/clean_build.py --runs "$runs"
 echo; echo "-- with and without incremental compilation of the derive crates (a registry crate has none)"
 python3 bench/clean_build.py --runs "$runs" --jobs 2 --incremental on,off
+echo; echo "-- alone and in a project that already builds cc, as from a registry, with the marginal cost"
+python3 bench/clean_build.py --runs "$runs" --incremental off --projects plain,cc --crates base,vexo,syn_only
 
 echo; echo "== 2. expansion"
 python3 bench/expansion.py --runs "$runs" --vexo-expand "$work/engine-O2/vexo-expand" --work "$work/expansion"

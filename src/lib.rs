@@ -1,21 +1,6 @@
-//! Derives for the numeric traits of `vexo_traits`, for two kinds of types:
+//! Derives for the numeric traits of `vexo_traits`, on field-less enums and newtypes.
 //!
-//! - unit-only enums, every variant without fields: conversions between the
-//!   enum and primitive integers, with `FromPrimitive` and `ToPrimitive`;
-//! - newtypes, tuple structs with exactly one field: every derive; each item
-//!   of the trait delegates to the field's type, so the newtype behaves as
-//!   what it wraps.
-//!
-//! | Derive | For | Emits |
-//! |---|---|---|
-//! | [`FromPrimitive`](derive@FromPrimitive) | unit-only enums, newtypes | `impl vexo_traits::FromPrimitive`: `from_i64` and `from_u64` for an enum, all fourteen `from_*` for a newtype |
-//! | [`ToPrimitive`](derive@ToPrimitive) | unit-only enums, newtypes | `impl vexo_traits::ToPrimitive`: `to_i64` and `to_u64` for an enum, all fourteen `to_*` for a newtype |
-//! | [`VexoOps`](derive@VexoOps) | newtypes | five impls, `::core::ops::{Add, Sub, Mul, Div, Rem}`, not wrapped |
-//! | [`VexoCast`](derive@VexoCast) | newtypes | `impl vexo_traits::VexoCast`: `from` |
-//! | [`Zero`](derive@Zero) | newtypes | `impl vexo_traits::Zero`: `zero`, `is_zero` |
-//! | [`One`](derive@One) | newtypes | `impl vexo_traits::One`: `one`, `is_one` |
-//! | [`Vexo`](derive@Vexo) | newtypes | `impl vexo_traits::Vexo`: `FromStrRadixErr`, `from_str_radix` |
-//! | [`Float`](derive@Float) | newtypes | `impl vexo_traits::Float`: all 57 methods |
+//! With both crates in `Cargo.toml` (`vexo_derive = "0.1"`, `vexo_traits = "0.1"`):
 //!
 //! ```
 //! use vexo_traits::{FromPrimitive, One, Zero};
@@ -35,6 +20,25 @@
 //! assert_eq!(Meters::one() + Meters::one(), Meters(2.0));
 //! assert!((Meters(1.5) - Meters(1.5)).is_zero());
 //! ```
+//!
+//! Two kinds of types are served:
+//!
+//! - unit-only enums, every variant without fields: conversions between the
+//!   enum and primitive integers, with `FromPrimitive` and `ToPrimitive`;
+//! - newtypes, tuple structs with exactly one field: every derive; each item
+//!   of the trait delegates to the field's type, so the newtype behaves as
+//!   what it wraps.
+//!
+//! | Derive | For | Emits |
+//! |---|---|---|
+//! | [`FromPrimitive`](derive@FromPrimitive) | unit-only enums, newtypes | `impl vexo_traits::FromPrimitive`: `from_i64` and `from_u64` for an enum, all fourteen `from_*` for a newtype |
+//! | [`ToPrimitive`](derive@ToPrimitive) | unit-only enums, newtypes | `impl vexo_traits::ToPrimitive`: `to_i64` and `to_u64` for an enum, all fourteen `to_*` for a newtype |
+//! | [`VexoOps`](derive@VexoOps) | newtypes | five impls, `::core::ops::{Add, Sub, Mul, Div, Rem}`, not wrapped |
+//! | [`VexoCast`](derive@VexoCast) | newtypes | `impl vexo_traits::VexoCast`: `from` |
+//! | [`Zero`](derive@Zero) | newtypes | `impl vexo_traits::Zero`: `zero`, `is_zero` |
+//! | [`One`](derive@One) | newtypes | `impl vexo_traits::One`: `one`, `is_one` |
+//! | [`Vexo`](derive@Vexo) | newtypes | `impl vexo_traits::Vexo`: `FromStrRadixErr`, `from_str_radix` |
+//! | [`Float`](derive@Float) | newtypes | `impl vexo_traits::Float`: all 57 methods |
 //!
 //! The crate that uses a derive depends on `vexo_traits` itself; this crate
 //! only names it in the code it emits. `VexoOps` names nothing of it, only

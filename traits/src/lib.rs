@@ -1,11 +1,5 @@
 //! Numeric traits that the derives of `vexo_derive` implement.
 //!
-//! Every trait sits at the crate root, has no supertrait other than `Sized`,
-//! and is implemented for the primitive integers and, where it makes sense,
-//! for `f32` and `f64`. Conversions are exact: a value that the target type
-//! cannot hold, or a float with a fractional part going to an integer, gives
-//! `None` rather than a wrapped, saturated or truncated result.
-//!
 //! ```
 //! use vexo_traits::{FromPrimitive, ToPrimitive};
 //!
@@ -14,6 +8,12 @@
 //! assert_eq!(2.5f64.to_i32(), None);
 //! assert_eq!((-1i8).to_u64(), None);
 //! ```
+//!
+//! Every trait sits at the crate root, has no supertrait other than `Sized`,
+//! and is implemented for the primitive integers and, where it makes sense,
+//! for `f32` and `f64`. Conversions are exact: a value that the target type
+//! cannot hold, or a float with a fractional part going to an integer, gives
+//! `None` rather than a wrapped, saturated or truncated result.
 
 use core::fmt;
 use core::num::{FpCategory, ParseFloatError, ParseIntError};

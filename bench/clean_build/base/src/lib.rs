@@ -1,0 +1,1 @@
+//! The project before a derive crate is added.

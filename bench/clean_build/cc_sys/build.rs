@@ -1,0 +1,3 @@
+fn main() {
+    cc::Build::new().file("src/add.c").compile("cc_sys_add");
+}
