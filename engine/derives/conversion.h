@@ -1,8 +1,10 @@
 // What FromPrimitive and ToPrimitive share: the fourteen primitive types of
-// their newtype forms and the messages of their shape checks.
+// their newtype forms, the messages of their shape checks and the range check
+// of an enum whose `repr` is wider than `i64`.
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string_view>
 
 #include "engine/frame/template.h"
@@ -23,8 +25,20 @@ inline constexpr std::array<std::string_view, 14> kConversionPrimitives = {
 void require_unit_variant(std::string_view trait, const TokenSeq& input, const DeriveItem& item,
                           const Variant& variant);
 
+// The enum's `#[repr(...)]` integer type when it can hold values outside
+// `i64` (`u64`, `usize`, `i128` or `u128`, also in a list such as
+// `repr(C, u64)`), else nothing.
+std::optional<std::string_view> wide_repr(const TokenSeq& input, const DeriveItem& item);
+
+// The enum form converts through each variant's `as i64` value, which for a
+// wide `repr` may be cut short. Appends, per variant, a constant that fails
+// to compile, naming the variant, when its value is outside `i64`.
+void emit_range_checks(TokenSeq& out, const TokenSeq& input, const DeriveItem& item, Piece type,
+                       std::string_view repr);
+
 // The two forms of a conversion derive. The helper attribute is read first,
 // then the newtype rule; a body that is neither a newtype nor an enum aborts.
+// An enum with a wide `repr` gets its range checks after the impl.
 struct ConversionForms {
   std::string_view trait;  // also the trait-name text of the wrapper
   TokenSeq (*newtype)(Piece type, Piece import, Piece inner);
