@@ -85,7 +85,7 @@ extern "C" {
 pub(crate) fn expand(derive: &str, input: TokenStream) -> TokenStream {
     let buffer = Buffer::encode(input);
     let Some(output) = call(derive, &buffer.records, &buffer.text) else {
-        return compile_error("vexo_derive: out of memory");
+        return compile_error("vexo_derive ran out of memory");
     };
     if output.status() != STATUS_OK {
         // An abort's text goes to the user unchanged; any other status
