@@ -105,32 +105,32 @@ fn from_i64_finds_every_variant_by_its_value() {
     ]);
 }
 
-// Past 256 variants `from_i64` is a sequence of `if` statements rather than
-// one chain, which the compiler would nest one level per variant.
-macro_rules! flat_enum {
+// Past 256 variants `from_i64` asks nested functions of 256 variants each
+// instead of one chain, which the compiler would nest a level per variant.
+macro_rules! enum_of_257 {
     ($($v:ident = $e:expr),*) => {
         #[derive(Debug, PartialEq, Clone, Copy, FromPrimitive)]
-        enum Flat { $($v = $e),* }
-        const FLAT: &[(Flat, i64)] = &[$((Flat::$v, $e)),*];
+        enum Long { $($v = $e),* }
+        const LONG: &[(Long, i64)] = &[$((Long::$v, $e)),*];
     };
 }
-include!("from_primitive/flat_enum.rs");
+include!("conversions/enum_of_257.rs");
 
 #[test]
 fn a_long_enum_finds_every_variant_by_its_value() {
-    assert_eq!(FLAT.len(), 257);
+    assert_eq!(LONG.len(), 257);
     let mut failures = Vec::new();
-    for &(variant, value) in FLAT {
-        if Flat::from_i64(value) != Some(variant) || Flat::from_i16(value as i16) != Some(variant) {
-            failures.push(format!("{variant:?} = {value}: from_i64 gives {:?}", Flat::from_i64(value)));
+    for &(variant, value) in LONG {
+        if Long::from_i64(value) != Some(variant) || Long::from_i16(value as i16) != Some(variant) {
+            failures.push(format!("{variant:?} = {value}: from_i64 gives {:?}", Long::from_i64(value)));
         }
     }
     assert!(failures.is_empty(), "{}", failures.join("\n"));
     check(&[
-        case!(Flat::from_i64(-505) => "None"),
-        case!(Flat::from_i64(505) => "None"),
-        case!(Flat::from_u64(u64::MAX - 503) => "Some(V0)"),
-        case!(Flat::from_i64(i64::MIN) => "None"),
+        case!(Long::from_i64(-505) => "None"),
+        case!(Long::from_i64(505) => "None"),
+        case!(Long::from_u64(u64::MAX - 503) => "Some(V0)"),
+        case!(Long::from_i64(i64::MIN) => "None"),
     ]);
 }
 

@@ -165,6 +165,30 @@ fn every_variant_comes_back_through_from_primitive() {
     assert!(failures.is_empty(), "round trips failed:\n{}", failures.join("\n"));
 }
 
+// Past 256 variants `to_i64` asks nested functions of 256 variants each
+// instead of one match.
+macro_rules! enum_of_257 {
+    ($($v:ident = $e:expr),*) => {
+        #[derive(Debug, Clone, Copy, PartialEq, FromPrimitive, ToPrimitive)]
+        enum Long { $($v = $e),* }
+        const LONG: &[(Long, i64)] = &[$((Long::$v, $e)),*];
+    };
+}
+include!("conversions/enum_of_257.rs");
+
+#[test]
+fn a_long_enum_gives_the_value_of_every_variant() {
+    assert_eq!(LONG.len(), 257);
+    let mut failures = Vec::new();
+    for &(variant, value) in LONG {
+        let back = variant.to_i64().and_then(Long::from_i64);
+        if variant.to_i64() != Some(value) || variant.to_u64() != Some(value as u64) || back != Some(variant) {
+            failures.push(format!("{variant:?} = {value}: to_i64 gives {:?}, back {back:?}", variant.to_i64()));
+        }
+    }
+    assert!(failures.is_empty(), "{}", failures.join("\n"));
+}
+
 #[derive(ToPrimitive)]
 struct Count(i32);
 

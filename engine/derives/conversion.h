@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <string_view>
 
@@ -24,6 +25,14 @@ inline constexpr std::array<std::string_view, 14> kConversionPrimitives = {
 // Aborts when `variant` has a field list of either kind, empty or not.
 void require_unit_variant(std::string_view trait, const TokenSeq& input, const DeriveItem& item,
                           const Variant& variant);
+
+// An enum of up to this many variants gets its conversion as one expression,
+// a chain of `if ... else if ...` or one `match`. A longer one gets nested
+// functions of this many variants each, asked in order: the compiler's front
+// end nests a stack frame per link of a chain (a chain of 12,800 overflows
+// rustc 1.95's 8 MiB stack, 256 take 150 KiB of it), and its type and borrow
+// checks of one function grow faster than the function (bench/README.md).
+inline constexpr size_t kVariantsPerFunction = 256;
 
 // The enum's `#[repr(...)]` integer type when it can hold values outside
 // `i64` (`u64`, `usize`, `i128` or `u128`, also in a list such as

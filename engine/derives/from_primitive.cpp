@@ -2,12 +2,12 @@
 // own impl; for a unit-only enum, `from_i64` comparing with each variant's
 // `as i64` value in declaration order, and `from_u64` through `from_i64`.
 //
-// `from_i64` is one `if ... else if ...` chain up to kMaxChainedVariants
-// variants. The compiler's front end takes a stack frame per link of a chain:
-// about 600 bytes on rustc 1.95, whose 8 MiB main thread overflows near
-// 12,700 links (2,400 on a 2 MiB stack; figures in bench/README.md). Past the
-// limit, the same comparisons in the same order are separate `if` statements
-// that return, nested no deeper however many variants there are.
+// Up to kVariantsPerFunction variants `from_i64` is one `if ... else if ...`
+// chain. A longer enum's `from_i64` asks nested functions in order, each the
+// chain of the next kVariantsPerFunction variants: the same comparisons in the
+// same order, nested no deeper however many variants there are.
+#include <algorithm>
+#include <span>
 #include <string>
 
 #include "engine/derives/conversion.h"
@@ -18,10 +18,6 @@ namespace vexo {
 namespace {
 
 constexpr std::string_view kTrait = "FromPrimitive";
-
-// 256 links take about 150 KiB of the compiler's stack, a tenth of what a
-// 2 MiB stack holds; a full `u8` table of 256 variants keeps the chain.
-constexpr size_t kMaxChainedVariants = 256;
 
 TokenSeq newtype_impl(Piece type, Piece import, Piece inner) {
   TokenSeq methods;
@@ -42,18 +38,38 @@ TokenSeq newtype_impl(Piece type, Piece import, Piece inner) {
   return impl;
 }
 
-TokenSeq enum_impl(std::string_view trait, const TokenSeq& input, const DeriveItem& item, Piece type,
-                   Piece import) {
-  const bool chained = item.variants.size() <= kMaxChainedVariants;
-  TokenSeq body;
-  for (const Variant& variant : item.variants) {
+// `if n == T::V as i64 { Some(T::V) } else ... { None }` over `variants`.
+TokenSeq chain(std::string_view trait, const TokenSeq& input, const DeriveItem& item, Piece type,
+               std::span<const Variant> variants) {
+  TokenSeq chain;
+  for (const Variant& variant : variants) {
     require_unit_variant(trait, input, item, variant);
-    emit(body,
-         chained ? "if n == $type::$variant as i64 { Some($type::$variant) } else"
-                 : "if n == $type::$variant as i64 { return Some($type::$variant); }",
+    emit(chain, "if n == $type::$variant as i64 { Some($type::$variant) } else",
          {{"type", type}, {"variant", Piece::token(input, variant.name)}});
   }
-  emit(body, chained ? "{ None }" : "None", {});
+  emit(chain, "{ None }", {});
+  return chain;
+}
+
+TokenSeq enum_impl(std::string_view trait, const TokenSeq& input, const DeriveItem& item, Piece type,
+                   Piece import) {
+  const std::span<const Variant> variants(item.variants);
+  TokenSeq body;
+  if (variants.size() <= kVariantsPerFunction) {
+    body = chain(trait, input, item, type, variants);
+  } else {
+    TokenSeq functions;
+    TokenSeq calls;
+    for (size_t first = 0; first < variants.size(); first += kVariantsPerFunction) {
+      const std::string name = "from_i64_" + std::to_string(first / kVariantsPerFunction);
+      const size_t count = std::min(kVariantsPerFunction, variants.size() - first);
+      const TokenSeq part = chain(trait, input, item, type, variants.subspan(first, count));
+      emit(functions, "fn $name(n: i64) -> Option<$type> { $chain }",
+           {{"name", Piece::identifier(name)}, {"type", type}, {"chain", Piece::of(part)}});
+      emit(calls, "if let Some(found) = $name(n) { return Some(found); }", {{"name", Piece::identifier(name)}});
+    }
+    emit(body, "$functions $calls None", {{"functions", Piece::of(functions)}, {"calls", Piece::of(calls)}});
+  }
   TokenSeq impl;
   emit(impl,
        "impl $import::FromPrimitive for $type {"

@@ -1,7 +1,7 @@
-// 257 variants for the flat `from_i64` of tests/from_primitive.rs, one more
-// than a single chain takes, with distinct values out of order: `Vi` is
-// (i * 389) % 1009 - 504.
-flat_enum! {
+// 257 variants for tests/from_primitive.rs and tests/to_primitive.rs, one
+// more than a single chain or match takes, with distinct values out of order:
+// `Vi` is (i * 389) % 1009 - 504.
+enum_of_257! {
     V0 = -504, V1 = -115, V2 = 274, V3 = -346, V4 = 43, V5 = 432, V6 = -188, V7 = 201, V8 = -419, V9 = -30,
     V10 = 359, V11 = -261, V12 = 128, V13 = -492, V14 = -103, V15 = 286, V16 = -334, V17 = 55, V18 = 444, V19 = -176,
     V20 = 213, V21 = -407, V22 = -18, V23 = 371, V24 = -249, V25 = 140, V26 = -480, V27 = -91, V28 = 298, V29 = -322,

@@ -1,6 +1,7 @@
-// 257 variants, one more than a single chain takes: `from_i64` is a
-// sequence of `if` statements that return, then `None`.
-enum Wide {
+// 257 variants, one more than a single expression takes: `to_i64` asks
+// two nested functions in order, a match of 256 variants and one of the
+// last, then gives `None`.
+enum Long {
     V0, V1, V2, V3, V4, V5, V6, V7, V8, V9, V10, V11, V12, V13, V14, V15,
     V16, V17, V18, V19, V20, V21, V22, V23, V24, V25, V26, V27, V28, V29, V30, V31,
     V32, V33, V34, V35, V36, V37, V38, V39, V40, V41, V42, V43, V44, V45, V46, V47,
