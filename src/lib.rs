@@ -242,11 +242,12 @@ derives! {
     /// other twelve conversions are the trait's provided ones.
     ///
     /// Up to 256 variants, `from_i64` is one `if ... else if ...` chain.
-    /// Beyond that it is a sequence of `if n == ... { return Some(...); }`
-    /// statements and then `None`: the same comparisons in the same order,
-    /// in a form the compiler does not nest one level per variant (a chain
-    /// of about 13,000 links overflows its stack). Enums of 100,000 variants
-    /// build (bench/README.md in the repository has the figures).
+    /// Beyond that it asks nested functions in turn, each the chain of the
+    /// next 256 variants: the same comparisons in the same order, in a form
+    /// whose nesting does not grow with the enum (the compiler nests a stack
+    /// frame per link, and overflows on a chain of about 13,000). Enums of
+    /// 100,000 variants build (bench/README.md in the repository has the
+    /// figures).
     ///
     /// Every value goes through `as i64`. Under `#[repr(u64)]`, `usize`,
     /// `i128` or `u128` a value may not fit in `i64`; for such an enum the
@@ -352,6 +353,10 @@ derives! {
     /// reinterprets that value as `u64` (`x as u64`, without a range test), so
     /// a variant whose value is `-1` gives `Some(18446744073709551615)`, never
     /// `None`. The other twelve conversions are the trait's provided ones.
+    ///
+    /// Up to 256 variants, `to_i64` is one `match`. Beyond that it asks
+    /// nested functions in turn, each a `match` of the next 256 variants,
+    /// which the compiler checks in less time than one `match` of them all.
     ///
     /// Under `#[repr(u64)]`, `usize`, `i128` or `u128` a value may not fit
     /// in `i64`; for such an enum the derive also emits a compile-time check
