@@ -3,7 +3,7 @@
 # prints its own figures. Needs cmake, ninja, g++, libbenchmark-dev and the
 # crates of bench/ (downloaded by cargo on the first run).
 #
-#   bench/run.sh            everything (about an hour on a busy 15-core machine)
+#   bench/run.sh            everything (about an hour and a half on a busy 15-core machine)
 #   RUNS=3 bench/run.sh     fewer runs of the clean builds and the expansion
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -42,3 +42,7 @@ done
 
 echo; echo "== 4. zero cost"
 CARGO_TARGET_DIR="$work/zero-cost" cargo run --release --quiet --manifest-path bench/zero_cost/Cargo.toml
+
+echo; echo "== 5. large enums"
+python3 bench/chain_depth.py
+python3 bench/large_enum.py --runs "$runs"
