@@ -43,6 +43,6 @@ done
 echo; echo "== 4. zero cost"
 CARGO_TARGET_DIR="$work/zero-cost" cargo run --release --quiet --manifest-path bench/zero_cost/Cargo.toml
 
-echo; echo "== 5. large enums"
+echo; echo "== 7. large enums"
 python3 bench/chain_depth.py
 python3 bench/large_enum.py --runs "$runs"

@@ -32,7 +32,7 @@ void require_unit_variant(std::string_view trait, const TokenSeq& input, const D
 // end nests a stack frame per link of a chain (about 610 bytes: some 12,800
 // links fill rustc 1.95's 8 MiB stack, 256 take a fiftieth of it), and its
 // type and borrow checks of one function grow faster than the function
-// (bench/README.md, section 5).
+// (bench/README.md, section 7).
 inline constexpr size_t kVariantsPerFunction = 256;
 
 // The enum's `#[repr(...)]` integer type when it can hold values outside
