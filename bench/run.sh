@@ -3,7 +3,7 @@
 # prints its own figures. Needs cmake, ninja, g++, libbenchmark-dev and the
 # crates of bench/ (downloaded by cargo on the first run).
 #
-#   bench/run.sh            everything (about an hour on a busy 15-core machine)
+#   bench/run.sh            everything (about an hour and a half on a busy 15-core machine)
 #   RUNS=3 bench/run.sh     fewer runs of the clean builds and the expansion
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -50,3 +50,7 @@ python3 bench/added_cost.py --runs "$runs"
 
 echo; echo "== 6. where the engine's compile goes"
 python3 bench/engine_compile.py --runs "$runs" --files --time-trace clang++
+
+echo; echo "== 7. large enums"
+python3 bench/chain_depth.py
+python3 bench/large_enum.py --runs "$runs"

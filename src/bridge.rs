@@ -10,7 +10,12 @@
 //! against what the host accepts, before it hands it over, in optimized code;
 //! this side makes each host token as it reads its record and checks only
 //! what it needs to read the record at all, so that even a faulty output ends
-//! in an internal-error panic, never in an out-of-bounds read.
+//! in an internal error, never in an out-of-bounds read.
+//!
+//! A derive that fails (an abort, or any fault of the call) expands to one
+//! `::core::compile_error!` with the message at the call site: the compiler
+//! reports it as `error: <message>` at the derive, as it reports its own
+//! errors, rather than as a panicked macro.
 
 use std::ffi::{c_char, c_uint};
 use std::ptr::NonNull;
@@ -46,6 +51,7 @@ const PUNCT_CHARS: &str = "=<>!~+-*/%^&|@.,;:#$?'";
 
 // `vexo_status`, a C enum of int size.
 const STATUS_OK: c_uint = 0;
+#[cfg(test)]
 const STATUS_ABORT: c_uint = 1;
 #[cfg(test)]
 const STATUS_INVALID_INPUT: c_uint = 2;
@@ -74,21 +80,43 @@ extern "C" {
     fn vexo_output_free(output: *mut RawOutput);
 }
 
-/// Runs one derive on the input tokens and returns the engine's output, or
-/// fails the derive with the abort's message (or the engine's own).
+/// Runs one derive on the input tokens and returns the engine's output, or a
+/// compile error with the abort's message (or the engine's own).
 pub(crate) fn expand(derive: &str, input: TokenStream) -> TokenStream {
     let buffer = Buffer::encode(input);
-    let output = call(derive, &buffer.records, &buffer.text);
-    match output.status() {
-        STATUS_OK => {}
-        // The abort's text goes to the user unchanged.
-        STATUS_ABORT => panic!("{}", output.message()),
-        _ => panic!("{}", output.message()),
+    let Some(output) = call(derive, &buffer.records, &buffer.text) else {
+        return compile_error("vexo_derive ran out of memory");
+    };
+    if output.status() != STATUS_OK {
+        // An abort's text goes to the user unchanged; any other status
+        // carries the engine's own message.
+        return compile_error(&output.message());
     }
     match build(output.records(), output.text(), &buffer.spans) {
         Ok(stream) => stream,
-        Err(fault) => panic!("{fault}"),
+        Err(fault) => compile_error(&fault),
     }
+}
+
+/// `::core::compile_error!("message");`. New tokens carry the call-site
+/// span, so the compiler reports the message at the derive.
+fn compile_error(message: &str) -> TokenStream {
+    let punct = |ch, spacing| TokenTree::Punct(Punct::new(ch, spacing));
+    let ident = |name| TokenTree::Ident(Ident::new(name, Span::call_site()));
+    let message = TokenTree::Literal(Literal::string(message));
+    [
+        punct(':', Spacing::Joint),
+        punct(':', Spacing::Alone),
+        ident("core"),
+        punct(':', Spacing::Joint),
+        punct(':', Spacing::Alone),
+        ident("compile_error"),
+        punct('!', Spacing::Alone),
+        TokenTree::Group(Group::new(Delimiter::Parenthesis, message.into())),
+        punct(';', Spacing::Alone),
+    ]
+    .into_iter()
+    .collect()
 }
 
 /// The engine's output, freed exactly once when dropped.
@@ -143,9 +171,9 @@ unsafe fn slice_or_empty<'a, T>(ptr: *const T, len: usize) -> &'a [T] {
     }
 }
 
-/// The one call into the engine. A null output means the engine could not
-/// allocate even its error report.
-fn call(derive: &str, records: &[Record], text: &[u8]) -> Output {
+/// The one call into the engine; `None` when the engine could not allocate
+/// even its error report.
+fn call(derive: &str, records: &[Record], text: &[u8]) -> Option<Output> {
     // SAFETY: every pointer is paired with its length and outlives the call;
     // the engine catches everything, so nothing unwinds out of it.
     let raw = unsafe {
@@ -158,10 +186,7 @@ fn call(derive: &str, records: &[Record], text: &[u8]) -> Output {
             text.len(),
         )
     };
-    match NonNull::new(raw) {
-        Some(raw) => Output(raw),
-        None => panic!("vexo_derive: out of memory"),
-    }
+    NonNull::new(raw).map(Output)
 }
 
 /// One call's input: the records, their text and the span table that the
@@ -465,7 +490,7 @@ mod tests {
     fn every_registered_derive_is_known_to_the_engine() {
         assert!(!crate::DERIVE_NAMES.is_empty());
         for name in crate::DERIVE_NAMES {
-            let output = call(name, &[], b"");
+            let output = call(name, &[], b"").expect("an output");
             // An empty definition does not parse: compile-error tokens.
             assert_eq!(output.status(), STATUS_OK, "{name}: {}", output.message());
             let idents = idents(&output);
@@ -476,7 +501,7 @@ mod tests {
     #[test]
     fn refuses_unknown_derive_names() {
         for name in ["Frobnicate", "fromprimitive", "FromPrimitive ", ""] {
-            let output = call(name, &[], b"");
+            let output = call(name, &[], b"").expect("an output");
             let message = output.message();
             assert_eq!(output.status(), STATUS_INVALID_INPUT, "{name:?}");
             assert!(
@@ -512,7 +537,7 @@ mod tests {
             ),
         ];
         for (records, text, expected) in &cases {
-            let output = call("FromPrimitive", records, text);
+            let output = call("FromPrimitive", records, text).expect("an output");
             let message = output.message();
             assert_eq!(output.status(), STATUS_INVALID_INPUT, "{records:?}");
             assert!(message.contains(expected), "{records:?}: {message}");
@@ -531,7 +556,7 @@ mod tests {
             punct(',', 4),
             ident(12, 4, 5),
         ];
-        let output = call("FromPrimitive", &records, text);
+        let output = call("FromPrimitive", &records, text).expect("an output");
         assert_eq!(output.status(), STATUS_OK, "{}", output.message());
         let mut variants = 0;
         for (name, span) in idents(&output) {
@@ -560,7 +585,7 @@ mod tests {
             ident(12, 2, 5),
             punct(';', 6),
         ];
-        let output = call("FromPrimitive", &records, text);
+        let output = call("FromPrimitive", &records, text).expect("an output");
         assert_eq!(output.status(), STATUS_ABORT);
         let expected = "`FromPrimitive` can be applied only to enums and newtypes, Pair is neither";
         assert_eq!(output.message(), expected);

@@ -67,15 +67,20 @@
 //! that trait has to be implemented apart, by hand or by another derive. No
 //! impl header carries the type's generic parameters or where-clause; it
 //! names the bare type, so a generic type fails to compile with `missing
-//! generics` in the emitted code.
+//! generics` in the emitted code (see [Failures](#failures)).
 //!
 //! # The `vexo_traits` helper attribute
 //!
-//! When `vexo_traits` is reachable only under another name, for example
-//! re-exported by another library, name it on the type with
-//! `#[vexo_traits = "name"]`. Every emitted trait path then starts at `name`,
-//! which resolves where the derive is written, and the impl is emitted without
-//! the wrapping constant:
+//! By default the emitted code declares `extern crate vexo_traits`, so the
+//! crate must depend on `vexo_traits` under that name. When it does not, the
+//! compiler says ``error[E0463]: can't find crate for `vexo_traits` `` at
+//! the derive; that happens when Cargo.toml renames the dependency
+//! (`numeric = { package = "vexo_traits", ... }`) or when the library comes
+//! only through another crate's re-export. Then name the library on the type
+//! with `#[vexo_traits = "name"]`, where `name` is what the crate calls it: the
+//! renamed dependency, or a `use` of the re-export. Every emitted trait path
+//! then starts at `name`, which resolves where the derive is written, and the
+//! impl is emitted without the wrapping constant:
 //!
 //! ```
 //! // As a library that re-exports it would have it: `pub use vexo_traits as numeric;`.
@@ -103,16 +108,80 @@
 //!
 //! # Failures
 //!
+//! A derive that refuses its input fails to compile with the reason, at the
+//! derive, as the compiler's own errors read:
+//!
+//! ```text
+//! error: `ToPrimitive` can be applied only to unitary enums and newtypes, Shape::Circle is either struct or tuple
+//!  --> src/main.rs:1:10
+//!   |
+//! 1 | #[derive(vexo_derive::ToPrimitive)]
+//!   |          ^^^^^^^^^^^^^^^^^^^^^^^^
+//! ```
+//!
+//! The first fault found is the one reported. Each derive lists the messages
+//! it can give; all of them, with what to do (`T`, `T::V` and `"a b"` stand
+//! for the names and the value in the input):
+//!
+//! | Message | Cause | Fix |
+//! |---|---|---|
+//! | `` `FromPrimitive` can be applied only to enums and newtypes, T is neither `` (or `ToPrimitive`) | a unit struct, a tuple struct with no field or several, a struct with no named field or several, a union | derive on an enum of unit variants or on a tuple struct with one field; write the impl by hand for anything else |
+//! | `` `FromPrimitive` can be applied only to unitary enums and newtypes, T::V is either struct or tuple `` (or `ToPrimitive`) | a variant with fields, `V(u8)` or `V { x: u8 }`, also `V()` and `V {}` | make every variant a unit variant, `V` or `V = 3`: only a variant without fields has a number |
+//! | `This trait can only be derived for newtypes` | `VexoOps`, `VexoCast`, `Zero`, `One`, `Vexo` or `Float` on an enum, a union, a unit struct, or a struct with no field or several | wrap the one value in a tuple struct: `struct Meters(f64);` |
+//! | `vexo-derive doesn't know how to handle newtypes with named fields yet. Please use a tuple-style newtype, or submit a PR!` | a struct with one named field, `struct Meters { value: f64 }` | write it as a tuple struct, `struct Meters(f64);` |
+//! | `#[vexo_traits] attribute value must be a str` | the helper attribute with another literal, `#[vexo_traits = 1]` | a string: `#[vexo_traits = "numeric"]` |
+//! | `` `"a b"` is not a valid identifier `` | the helper attribute's string is not one identifier: `""`, `"a b"`, `"a::b"`, `"r#x"` | name the library by one identifier; for a path, import it under a name first (`use other::vexo_traits as numeric;`) and give that name |
+//! | the parser's messages, then `` this might need the "full-syntax" feature of `vexo-derive` `` | the definition is not a struct, enum or union the parser reads | correct the definition where the first message points; the feature changes nothing |
+//! | `` the value of `T::V` is outside `i64`; the conversions of `FromPrimitive` and `ToPrimitive` go through `i64` ``, as `error[E0080]: evaluation panicked: ...` at the variant | an enum with `#[repr(u64)]`, `usize`, `i128` or `u128` and a variant whose value is below `i64::MIN` or above `i64::MAX` | keep every value within `i64`, or implement the two traits by hand for this enum |
+//! | a message that starts `vexo_derive internal error`, `vexo_derive: malformed token buffer` or `vexo_derive ran out of memory` | a fault of the derive, not of the input, or the compiler's process ran out of memory | report it, with the definition |
+//!
 //! A type definition that does not parse turns into `compile_error!`
 //! invocations: the parser's messages at the place where parsing stopped,
-//! then `` this might need the "full-syntax" feature of `vexo-derive` `` at
-//! the derive. Every other refusal fails the derive with a message (the
-//! compiler shows it as `proc-macro derive panicked` with
-//! `help: message: ...`); each derive lists its own. The first fault found
-//! is the one reported. The six newtype-only derives refuse any other shape
-//! with `This trait can only be derived for newtypes` (a struct with one
-//! named field gets a message of its own) and read the helper attribute only
-//! after that; `FromPrimitive` and `ToPrimitive` read it first.
+//! then the `full-syntax` hint at the derive. The six newtype-only derives
+//! refuse any other shape with `This trait can only be derived for newtypes`
+//! (a struct with one named field gets a message of its own) and read the
+//! helper attribute only after that; `FromPrimitive` and `ToPrimitive` read
+//! it first.
+//!
+//! ## Errors the compiler finds in the emitted code
+//!
+//! Some inputs pass the derive and fail in what it emits; the compiler then
+//! reports them as errors of its own, pointing into the definition:
+//!
+//! - **A generic newtype**, `struct Wrap<T>(T)`: the impl header names the
+//!   bare type, `impl vexo_traits::Zero for Wrap`, without the type's
+//!   parameters, because a derive cannot know which bounds they would need.
+//!   The compiler reports ``error[E0107]: missing generics for struct
+//!   `Wrap` `` at the name and ``error[E0425]: cannot find type `T` in this
+//!   scope`` at the field. Derive on a newtype of a concrete type
+//!   (`struct Wrap(f64)`), or write the impl by hand with the bounds it needs.
+//! - **A field type without the trait**, `struct Label(String)` with
+//!   `#[derive(Zero)]`: each emitted method calls the field type's own, so
+//!   the compiler reports ``error[E0277]: the trait bound `String: Zero` is
+//!   not satisfied`` at the field's type, one error per delegated method (it
+//!   shows identical ones once but counts each: 57 for `Float`, 14 for the
+//!   conversions, and for `VexoOps` two per operator, such as ``cannot add
+//!   `String` to `String` ``). Wrap a type that implements the trait (every
+//!   primitive number does), or implement the trait for the field's type.
+//! - **The library under another name**: ``error[E0463]: can't find crate
+//!   for `vexo_traits` `` at the derive. The emitted code declares
+//!   `extern crate vexo_traits`, and the crate has no dependency of that
+//!   name: it renamed it in Cargo.toml (`numeric = { package = "vexo_traits",
+//!   ... }`) or reaches it only through another crate's re-export. Name the
+//!   library as the crate sees it with the helper attribute,
+//!   `#[vexo_traits = "numeric"]`, after a `use` of the re-export if there is
+//!   one (see the helper attribute above).
+//!
+//! An enum with a variant outside `i64` under a wide `repr` fails too,
+//! through a check that both conversion derives emit beside their impl:
+//!
+//! ```compile_fail,E0080
+//! #[derive(vexo_derive::ToPrimitive)]
+//! #[repr(u64)]
+//! enum Wide {
+//!     Max = u64::MAX, // `Max as i64` would be -1
+//! }
+//! ```
 //!
 //! # Features
 //!
@@ -192,6 +261,20 @@ derives! {
     /// `from_i64`, so `u64::MAX` finds a variant whose value is `-1`. The
     /// other twelve conversions are the trait's provided ones.
     ///
+    /// Up to 256 variants, `from_i64` is one `if ... else if ...` chain.
+    /// Beyond that it asks nested functions in turn, each the chain of the
+    /// next 256 variants: the same comparisons in the same order, in a form
+    /// whose nesting does not grow with the enum (the compiler nests a stack
+    /// frame per link, and overflows on a chain of about 13,000). Enums of
+    /// 100,000 variants build (bench/README.md in the repository has the
+    /// figures).
+    ///
+    /// Every value goes through `as i64`. Under `#[repr(u64)]`, `usize`,
+    /// `i128` or `u128` a value may not fit in `i64`; for such an enum the
+    /// derive also emits a compile-time check per variant, which fails at a
+    /// variant whose value is outside `i64` rather than let it convert to a
+    /// wrong number (see the crate's Failures section).
+    ///
     /// # Example
     ///
     /// ```
@@ -231,21 +314,31 @@ derives! {
     /// }
     /// ```
     ///
-    /// The derive fails with one of these messages (`Pair`, `Shape`, `Circle`
-    /// and `"a b"` stand for the names and the value in the input):
+    /// The derive fails with one of these messages, each shown with its fix
+    /// (`Pair`, `Shape`, `Circle`, `Wide`, `Max` and `"a b"` stand for the
+    /// names and the value in the input):
     ///
     /// ```text
     /// neither a newtype nor an enum (a unit struct, a tuple struct with no
     /// field or several, a struct with several named fields, a union):
     ///     `FromPrimitive` can be applied only to enums and newtypes, Pair is neither
+    ///     fix: derive on an enum of unit variants or on a tuple struct with one field
     /// a variant with fields, named or unnamed, `()` and `{}` included:
     ///     `FromPrimitive` can be applied only to unitary enums and newtypes, Shape::Circle is either struct or tuple
+    ///     fix: make every variant a unit variant, `Circle` or `Circle = 3`
     /// a struct with exactly one named field:
     ///     vexo-derive doesn't know how to handle newtypes with named fields yet. Please use a tuple-style newtype, or submit a PR!
+    ///     fix: write it as a tuple struct, `struct Meters(f64);`
     /// a helper attribute whose value is not a string:
     ///     #[vexo_traits] attribute value must be a str
+    ///     fix: a string, `#[vexo_traits = "numeric"]`
     /// a helper attribute whose string is not an identifier:
     ///     `"a b"` is not a valid identifier
+    ///     fix: one identifier, the name under which the crate reaches the library
+    /// under `#[repr(u64)]`, `usize`, `i128` or `u128`, a variant whose value is
+    /// outside `i64` (as `error[E0080]: evaluation panicked: ...` at the variant):
+    ///     the value of `Wide::Max` is outside `i64`; the conversions of `FromPrimitive` and `ToPrimitive` go through `i64`
+    ///     fix: keep every value within `i64`, or implement the trait by hand
     /// ```
     ///
     /// The helper attribute is read before the shape is looked at, so its
@@ -280,6 +373,16 @@ derives! {
     /// reinterprets that value as `u64` (`x as u64`, without a range test), so
     /// a variant whose value is `-1` gives `Some(18446744073709551615)`, never
     /// `None`. The other twelve conversions are the trait's provided ones.
+    ///
+    /// Up to 256 variants, `to_i64` is one `match`. Beyond that it asks
+    /// nested functions in turn, each a `match` of the next 256 variants,
+    /// which the compiler checks in less time than one `match` of them all.
+    ///
+    /// Under `#[repr(u64)]`, `usize`, `i128` or `u128` a value may not fit
+    /// in `i64`; for such an enum the derive also emits a compile-time check
+    /// per variant, which fails at a variant whose value is outside `i64`
+    /// rather than let `to_i64` give its low 64 bits (see the crate's Failures
+    /// section).
     ///
     /// # Example
     ///
@@ -321,21 +424,31 @@ derives! {
     /// struct Pair(f64, f64);
     /// ```
     ///
-    /// The derive fails with one of these messages (`Pair`, `Shape`, `Circle`
-    /// and `"a b"` stand for the names and the value in the input):
+    /// The derive fails with one of these messages, each shown with its fix
+    /// (`Pair`, `Shape`, `Circle`, `Wide`, `Max` and `"a b"` stand for the
+    /// names and the value in the input):
     ///
     /// ```text
     /// neither a newtype nor an enum (a unit struct, a tuple struct with no
     /// field or several, a struct with no named field or several, a union):
     ///     `ToPrimitive` can be applied only to enums and newtypes, Pair is neither
+    ///     fix: derive on an enum of unit variants or on a tuple struct with one field
     /// a variant with fields, named or unnamed, `()` and `{}` included:
     ///     `ToPrimitive` can be applied only to unitary enums and newtypes, Shape::Circle is either struct or tuple
+    ///     fix: make every variant a unit variant, `Circle` or `Circle = 3`
     /// a struct with exactly one named field:
     ///     vexo-derive doesn't know how to handle newtypes with named fields yet. Please use a tuple-style newtype, or submit a PR!
+    ///     fix: write it as a tuple struct, `struct Meters(f64);`
     /// a helper attribute whose value is not a string:
     ///     #[vexo_traits] attribute value must be a str
+    ///     fix: a string, `#[vexo_traits = "numeric"]`
     /// a helper attribute whose string is not an identifier:
     ///     `"a b"` is not a valid identifier
+    ///     fix: one identifier, the name under which the crate reaches the library
+    /// under `#[repr(u64)]`, `usize`, `i128` or `u128`, a variant whose value is
+    /// outside `i64` (as `error[E0080]: evaluation panicked: ...` at the variant):
+    ///     the value of `Wide::Max` is outside `i64`; the conversions of `FromPrimitive` and `ToPrimitive` go through `i64`
+    ///     fix: keep every value within `i64`, or implement the trait by hand
     /// ```
     ///
     /// As for `FromPrimitive`, the helper attribute is read first, before the
@@ -418,14 +531,16 @@ derives! {
     /// }
     /// ```
     ///
-    /// The derive fails with one of these messages:
+    /// The derive fails with one of these messages, each shown with its fix:
     ///
     /// ```text
     /// not a newtype (an enum, a union, a unit struct, a tuple struct with no
     /// field or several, a struct with no named field or several):
     ///     This trait can only be derived for newtypes
+    ///     fix: a tuple struct with one field, `struct Meters(f64);`
     /// a struct with exactly one named field:
     ///     vexo-derive doesn't know how to handle newtypes with named fields yet. Please use a tuple-style newtype, or submit a PR!
+    ///     fix: write it as a tuple struct, `struct Meters(f64);`
     /// ```
     VexoOps => fn vexo_ops, attributes();
 
@@ -481,19 +596,23 @@ derives! {
     /// }
     /// ```
     ///
-    /// The derive fails with one of these messages (`"a b"` stands for the
-    /// value in the input):
+    /// The derive fails with one of these messages, each shown with its fix
+    /// (`"a b"` stands for the value in the input):
     ///
     /// ```text
     /// not a newtype (an enum, a union, a unit struct, a tuple struct with no
     /// field or several, a struct with no named field or several):
     ///     This trait can only be derived for newtypes
+    ///     fix: a tuple struct with one field, `struct Meters(f64);`
     /// a struct with exactly one named field:
     ///     vexo-derive doesn't know how to handle newtypes with named fields yet. Please use a tuple-style newtype, or submit a PR!
+    ///     fix: write it as a tuple struct, `struct Meters(f64);`
     /// a helper attribute whose value is not a string:
     ///     #[vexo_traits] attribute value must be a str
+    ///     fix: a string, `#[vexo_traits = "numeric"]`
     /// a helper attribute whose string is not an identifier:
     ///     `"a b"` is not a valid identifier
+    ///     fix: one identifier, the name under which the crate reaches the library
     /// ```
     ///
     /// The shape is checked first and the helper attribute is read only for a
@@ -548,19 +667,23 @@ derives! {
     /// }
     /// ```
     ///
-    /// The derive fails with one of these messages (`"a b"` stands for the
-    /// value in the input):
+    /// The derive fails with one of these messages, each shown with its fix
+    /// (`"a b"` stands for the value in the input):
     ///
     /// ```text
     /// not a newtype (an enum, a union, a unit struct, a tuple struct with no
     /// field or several, a struct with no named field or several):
     ///     This trait can only be derived for newtypes
+    ///     fix: a tuple struct with one field, `struct Meters(f64);`
     /// a struct with exactly one named field:
     ///     vexo-derive doesn't know how to handle newtypes with named fields yet. Please use a tuple-style newtype, or submit a PR!
+    ///     fix: write it as a tuple struct, `struct Meters(f64);`
     /// a helper attribute whose value is not a string:
     ///     #[vexo_traits] attribute value must be a str
+    ///     fix: a string, `#[vexo_traits = "numeric"]`
     /// a helper attribute whose string is not an identifier:
     ///     `"a b"` is not a valid identifier
+    ///     fix: one identifier, the name under which the crate reaches the library
     /// ```
     ///
     /// The shape is checked first and the helper attribute is read only for a
@@ -619,19 +742,23 @@ derives! {
     /// }
     /// ```
     ///
-    /// The derive fails with one of these messages (`"a b"` stands for the
-    /// value in the input):
+    /// The derive fails with one of these messages, each shown with its fix
+    /// (`"a b"` stands for the value in the input):
     ///
     /// ```text
     /// not a newtype (an enum, a union, a unit struct, a tuple struct with no
     /// field or several, a struct with no named field or several):
     ///     This trait can only be derived for newtypes
+    ///     fix: a tuple struct with one field, `struct Meters(f64);`
     /// a struct with exactly one named field:
     ///     vexo-derive doesn't know how to handle newtypes with named fields yet. Please use a tuple-style newtype, or submit a PR!
+    ///     fix: write it as a tuple struct, `struct Meters(f64);`
     /// a helper attribute whose value is not a string:
     ///     #[vexo_traits] attribute value must be a str
+    ///     fix: a string, `#[vexo_traits = "numeric"]`
     /// a helper attribute whose string is not an identifier:
     ///     `"a b"` is not a valid identifier
+    ///     fix: one identifier, the name under which the crate reaches the library
     /// ```
     ///
     /// The shape is checked first and the helper attribute is read only for a
@@ -691,19 +818,23 @@ derives! {
     /// }
     /// ```
     ///
-    /// The derive fails with one of these messages (`"a b"` stands for the
-    /// value in the input):
+    /// The derive fails with one of these messages, each shown with its fix
+    /// (`"a b"` stands for the value in the input):
     ///
     /// ```text
     /// not a newtype (an enum, a union, a unit struct, a tuple struct with no
     /// field or several, a struct with no named field or several):
     ///     This trait can only be derived for newtypes
+    ///     fix: a tuple struct with one field, `struct Meters(f64);`
     /// a struct with exactly one named field:
     ///     vexo-derive doesn't know how to handle newtypes with named fields yet. Please use a tuple-style newtype, or submit a PR!
+    ///     fix: write it as a tuple struct, `struct Meters(f64);`
     /// a helper attribute whose value is not a string:
     ///     #[vexo_traits] attribute value must be a str
+    ///     fix: a string, `#[vexo_traits = "numeric"]`
     /// a helper attribute whose string is not an identifier:
     ///     `"a b"` is not a valid identifier
+    ///     fix: one identifier, the name under which the crate reaches the library
     /// ```
     ///
     /// The shape is checked first and the helper attribute is read only for a
@@ -789,19 +920,23 @@ derives! {
     /// }
     /// ```
     ///
-    /// The derive fails with one of these messages (`"a b"` stands for the
-    /// value in the input):
+    /// The derive fails with one of these messages, each shown with its fix
+    /// (`"a b"` stands for the value in the input):
     ///
     /// ```text
     /// not a newtype (an enum, a union, a unit struct, a tuple struct with no
     /// field or several, a struct with no named field or several):
     ///     This trait can only be derived for newtypes
+    ///     fix: a tuple struct with one field, `struct Meters(f64);`
     /// a struct with exactly one named field:
     ///     vexo-derive doesn't know how to handle newtypes with named fields yet. Please use a tuple-style newtype, or submit a PR!
+    ///     fix: write it as a tuple struct, `struct Meters(f64);`
     /// a helper attribute whose value is not a string:
     ///     #[vexo_traits] attribute value must be a str
+    ///     fix: a string, `#[vexo_traits = "numeric"]`
     /// a helper attribute whose string is not an identifier:
     ///     `"a b"` is not a valid identifier
+    ///     fix: one identifier, the name under which the crate reaches the library
     /// ```
     ///
     /// The shape is checked first and the helper attribute is read only for a

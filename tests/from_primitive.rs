@@ -39,29 +39,21 @@ enum Shuffled {
     Twenty = 20,
 }
 
-/// Distinct discriminants that both cast to the `i64` value 1: the variant
-/// declared first is the one returned.
+/// A `repr` wider than `i64` with values that fit: they convert exactly
+/// (the values that do not fit fail to compile, tests/ui).
 #[derive(Debug, PartialEq, FromPrimitive)]
 #[repr(i128)]
-enum LowFirst {
-    Low = 1,
-    High = (1 << 64) + 1,
+enum WideSigned {
+    Min = i64::MIN as i128,
+    MinusOne = -1,
+    Max = i64::MAX as i128,
 }
 
-/// The same two values declared the other way round.
 #[derive(Debug, PartialEq, FromPrimitive)]
-#[repr(i128)]
-enum HighFirst {
-    High = (1 << 64) + 1,
-    Low = 1,
-}
-
-/// `u64::MAX` casts to the `i64` value -1.
-#[derive(Debug, PartialEq, FromPrimitive)]
-#[repr(u64)]
-enum Top {
-    One = 1,
-    Max = u64::MAX,
+#[repr(align(8), u64)]
+enum WideUnsigned {
+    Zero = 0,
+    Max = i64::MAX as u64,
 }
 
 /// A `u8` value of 255 casts to 255, not to -1.
@@ -103,16 +95,42 @@ fn from_i64_finds_every_variant_by_its_value() {
         case!(Single::from_i64(0) => "None"),
         case!(Byte::from_i64(255) => "Some(High)"),
         case!(Byte::from_i64(-1) => "None"),
-        case!(Top::from_i64(-1) => "Some(Max)"),
+        case!(WideSigned::from_i64(i64::MIN) => "Some(Min)"),
+        case!(WideSigned::from_i64(-1) => "Some(MinusOne)"),
+        case!(WideSigned::from_i64(i64::MAX) => "Some(Max)"),
+        case!(WideSigned::from_i64(0) => "None"),
+        case!(WideUnsigned::from_i64(0) => "Some(Zero)"),
+        case!(WideUnsigned::from_i64(i64::MAX) => "Some(Max)"),
+        case!(WideUnsigned::from_i64(-1) => "None"),
     ]);
 }
 
+// Past 256 variants `from_i64` asks nested functions of 256 variants each
+// instead of one chain, which the compiler would nest a level per variant.
+macro_rules! enum_of_257 {
+    ($($v:ident = $e:expr),*) => {
+        #[derive(Debug, PartialEq, Clone, Copy, FromPrimitive)]
+        enum Long { $($v = $e),* }
+        const LONG: &[(Long, i64)] = &[$((Long::$v, $e)),*];
+    };
+}
+include!("conversions/enum_of_257.rs");
+
 #[test]
-fn the_first_declared_variant_wins() {
+fn a_long_enum_finds_every_variant_by_its_value() {
+    assert_eq!(LONG.len(), 257);
+    let mut failures = Vec::new();
+    for &(variant, value) in LONG {
+        if Long::from_i64(value) != Some(variant) || Long::from_i16(value as i16) != Some(variant) {
+            failures.push(format!("{variant:?} = {value}: from_i64 gives {:?}", Long::from_i64(value)));
+        }
+    }
+    assert!(failures.is_empty(), "{}", failures.join("\n"));
     check(&[
-        case!(LowFirst::from_i64(1) => "Some(Low)"),
-        case!(HighFirst::from_i64(1) => "Some(High)"),
-        case!(LowFirst::from_u64(1) => "Some(Low)"),
+        case!(Long::from_i64(-505) => "None"),
+        case!(Long::from_i64(505) => "None"),
+        case!(Long::from_u64(u64::MAX - 503) => "Some(V0)"),
+        case!(Long::from_i64(i64::MIN) => "None"),
     ]);
 }
 
@@ -124,8 +142,8 @@ fn from_u64_reinterprets_the_argument_as_signed() {
         case!(Explicit::from_u64(10) => "Some(Ten)"),
         case!(Explicit::from_u64(5) => "None"),
         case!(Explicit::from_u64(1 << 63) => "None"),
-        case!(Top::from_u64(u64::MAX) => "Some(Max)"),
-        case!(Top::from_u64(1) => "Some(One)"),
+        case!(WideUnsigned::from_u64(i64::MAX as u64) => "Some(Max)"),
+        case!(WideUnsigned::from_u64(u64::MAX) => "None"),
         case!(Byte::from_u64(255) => "Some(High)"),
         case!(Byte::from_u64(256) => "None"),
     ]);
@@ -145,6 +163,12 @@ fn the_other_conversions_of_an_enum_reach_from_i64() {
         case!(Explicit::from_f64(10.5) => "None"),
         case!(Explicit::from_f32(-1.0) => "Some(MinusOne)"),
         case!(Explicit::from_f64(f64::NAN) => "None"),
+        case!(WideSigned::from_i128(i64::MIN as i128) => "Some(Min)"),
+        case!(WideSigned::from_i128(i64::MIN as i128 - 1) => "None"),
+        case!(WideSigned::from_i128(-1) => "Some(MinusOne)"),
+        case!(WideSigned::from_u128(i64::MAX as u128) => "Some(Max)"),
+        case!(WideSigned::from_u128(u128::MAX) => "None"),
+        case!(WideUnsigned::from_u128(i64::MAX as u128 + 1) => "None"),
     ]);
 }
 

@@ -41,19 +41,21 @@ enum Shuffled {
     Small = i32::MIN,
 }
 
-/// `u64::MAX` casts to the `i64` value -1, and so comes back from `to_u64`.
+/// A `repr` wider than `i64` with values that fit: they convert exactly
+/// (the values that do not fit fail to compile, tests/ui).
 #[derive(Debug, Clone, Copy, PartialEq, FromPrimitive, ToPrimitive)]
 #[repr(u64)]
 enum Top {
     One = 1,
-    Max = u64::MAX,
+    Max = i64::MAX as u64,
 }
 
-/// A value beyond `i64`: the cast keeps the low 64 bits.
-#[derive(Debug, Clone, Copy, PartialEq, ToPrimitive)]
+#[derive(Debug, Clone, Copy, PartialEq, FromPrimitive, ToPrimitive)]
 #[repr(i128)]
 enum Wide {
-    Above = (1 << 64) + 5,
+    Min = i64::MIN as i128,
+    MinusOne = -1,
+    Max = i64::MAX as i128,
 }
 
 #[derive(Debug, Clone, Copy, PartialEq, FromPrimitive, ToPrimitive)]
@@ -85,8 +87,10 @@ fn to_i64_is_the_value_of_each_variant() {
         case!(Shuffled::Big.to_i64() => "Some(2147483647)"),
         case!(Shuffled::Small.to_i64() => "Some(-2147483648)"),
         case!(Top::One.to_i64() => "Some(1)"),
-        case!(Top::Max.to_i64() => "Some(-1)"),
-        case!(Wide::Above.to_i64() => "Some(5)"),
+        case!(Top::Max.to_i64() => format!("Some({})", i64::MAX)),
+        case!(Wide::Min.to_i64() => format!("Some({})", i64::MIN)),
+        case!(Wide::MinusOne.to_i64() => "Some(-1)"),
+        case!(Wide::Max.to_i64() => format!("Some({})", i64::MAX)),
         case!(Single::Only.to_i64() => "Some(7)"),
     ]);
 }
@@ -99,9 +103,9 @@ fn to_u64_reinterprets_the_value_as_unsigned() {
         case!(Explicit::MinusTwo.to_u64() => format!("Some({})", u64::MAX - 1)),
         case!(Explicit::Hundred.to_u64() => "Some(100)"),
         case!(Shuffled::Small.to_u64() => format!("Some({})", (i32::MIN as i64) as u64)),
-        case!(Top::Max.to_u64() => format!("Some({})", u64::MAX)),
+        case!(Top::Max.to_u64() => format!("Some({})", i64::MAX)),
         case!(Top::One.to_u64() => "Some(1)"),
-        case!(Wide::Above.to_u64() => "Some(5)"),
+        case!(Wide::MinusOne.to_u64() => format!("Some({})", u64::MAX)),
         case!(Single::Only.to_u64() => "Some(7)"),
     ]);
 }
@@ -122,6 +126,12 @@ fn the_other_conversions_of_an_enum_build_on_the_two() {
         case!(Shuffled::Big.to_u32() => "Some(2147483647)"),
         case!(Shuffled::Small.to_i32() => "Some(-2147483648)"),
         case!(Shuffled::Small.to_isize() => format!("Some({})", i32::MIN)),
+        case!(Top::Max.to_u128() => format!("Some({})", i64::MAX)),
+        case!(Top::Max.to_f64() => format!("Some({:?})", i64::MAX as f64)),
+        case!(Wide::Min.to_i128() => format!("Some({})", i64::MIN)),
+        case!(Wide::MinusOne.to_i128() => "Some(-1)"),
+        case!(Wide::Max.to_u64() => format!("Some({})", i64::MAX)),
+        case!(Wide::MinusOne.to_f64() => "Some(-1.0)"),
     ]);
 }
 
@@ -150,8 +160,33 @@ fn every_variant_comes_back_through_from_primitive() {
     ]));
     failures.extend(round_trip(&[Shuffled::Thirty, Shuffled::Ten, Shuffled::Big, Shuffled::Small]));
     failures.extend(round_trip(&[Top::One, Top::Max]));
+    failures.extend(round_trip(&[Wide::Min, Wide::MinusOne, Wide::Max]));
     failures.extend(round_trip(&[Single::Only]));
     assert!(failures.is_empty(), "round trips failed:\n{}", failures.join("\n"));
+}
+
+// Past 256 variants `to_i64` asks nested functions of 256 variants each
+// instead of one match.
+macro_rules! enum_of_257 {
+    ($($v:ident = $e:expr),*) => {
+        #[derive(Debug, Clone, Copy, PartialEq, FromPrimitive, ToPrimitive)]
+        enum Long { $($v = $e),* }
+        const LONG: &[(Long, i64)] = &[$((Long::$v, $e)),*];
+    };
+}
+include!("conversions/enum_of_257.rs");
+
+#[test]
+fn a_long_enum_gives_the_value_of_every_variant() {
+    assert_eq!(LONG.len(), 257);
+    let mut failures = Vec::new();
+    for &(variant, value) in LONG {
+        let back = variant.to_i64().and_then(Long::from_i64);
+        if variant.to_i64() != Some(value) || variant.to_u64() != Some(value as u64) || back != Some(variant) {
+            failures.push(format!("{variant:?} = {value}: to_i64 gives {:?}, back {back:?}", variant.to_i64()));
+        }
+    }
+    assert!(failures.is_empty(), "{}", failures.join("\n"));
 }
 
 #[derive(ToPrimitive)]

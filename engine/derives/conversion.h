@@ -1,8 +1,11 @@
 // What FromPrimitive and ToPrimitive share: the fourteen primitive types of
-// their newtype forms and the messages of their shape checks.
+// their newtype forms, the messages of their shape checks and the range check
+// of an enum whose `repr` is wider than `i64`.
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <optional>
 #include <string_view>
 
 #include "engine/frame/template.h"
@@ -23,8 +26,29 @@ inline constexpr std::array<std::string_view, 14> kConversionPrimitives = {
 void require_unit_variant(std::string_view trait, const TokenSeq& input, const DeriveItem& item,
                           const Variant& variant);
 
+// An enum of up to this many variants gets its conversion as one expression,
+// a chain of `if ... else if ...` or one `match`. A longer one gets nested
+// functions of this many variants each, asked in order: the compiler's front
+// end nests a stack frame per link of a chain (about 610 bytes: some 12,800
+// links fill rustc 1.95's 8 MiB stack, 256 take a fiftieth of it), and its
+// type and borrow checks of one function grow faster than the function
+// (bench/README.md, section 7).
+inline constexpr size_t kVariantsPerFunction = 256;
+
+// The enum's `#[repr(...)]` integer type when it can hold values outside
+// `i64` (`u64`, `usize`, `i128` or `u128`, also in a list such as
+// `repr(C, u64)`), else nothing.
+std::optional<std::string_view> wide_repr(const TokenSeq& input, const DeriveItem& item);
+
+// The enum form converts through each variant's `as i64` value, which for a
+// wide `repr` may be cut short. Appends, per variant, a constant that fails
+// to compile, naming the variant, when its value is outside `i64`.
+void emit_range_checks(TokenSeq& out, const TokenSeq& input, const DeriveItem& item, Piece type,
+                       std::string_view repr);
+
 // The two forms of a conversion derive. The helper attribute is read first,
 // then the newtype rule; a body that is neither a newtype nor an enum aborts.
+// An enum with a wide `repr` gets its range checks after the impl.
 struct ConversionForms {
   std::string_view trait;  // also the trait-name text of the wrapper
   TokenSeq (*newtype)(Piece type, Piece import, Piece inner);

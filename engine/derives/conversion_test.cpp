@@ -1,0 +1,115 @@
+// The enum forms of FromPrimitive and ToPrimitive by length: up to 256
+// variants one chain or one match; past that, nested functions of 256
+// variants each, asked in order, so that neither the compiler's nesting nor
+// the size of any one function grows with the enum.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/ffi/boundary.h"
+#include "engine/syntax/lexer.h"
+
+namespace vexo {
+namespace {
+
+TokenSeq expand_enum(std::string_view derive, size_t variants) {
+  std::string source = "enum E {";
+  for (size_t i = 0; i < variants; ++i) source += " V" + std::to_string(i) + ",";
+  source += " }";
+  LexResult lexed = lex(source);
+  EXPECT_TRUE(lexed.ok) << lexed.error;
+  Expansion expansion = expand(derive, lexed.tokens);
+  EXPECT_EQ(expansion.status, Expansion::Status::Ok) << expansion.message;
+  return std::move(expansion.tokens);
+}
+
+// What a conversion looks like to the compiler. The tokens of a chain are
+// flat, but the compiler parses each `else if` inside the `else` before it,
+// so a chain of N links nests N levels deep: `longest_run` is the most links
+// (or arms of a match) in one function.
+struct Shape {
+  size_t depth = 0;                     // the deepest nesting of groups
+  std::vector<std::string> functions;   // the nested functions, in order
+  std::vector<std::string> calls;       // the calls of them, in order
+  size_t longest_run = 0;               // the most variants tested in one function
+  std::vector<std::string> variants;    // each variant where it is tested, in order
+};
+
+Shape shape_of(const TokenSeq& seq, std::string_view prefix) {
+  Shape shape;
+  std::vector<uint32_t> ends;
+  size_t run = 0;
+  auto ident = [&](uint32_t i, std::string_view text) { return seq[i].is_ident() && seq.text_of(i) == text; };
+  auto nested = [&](uint32_t i) { return seq[i].is_ident() && seq.text_of(i).starts_with(prefix); };
+  for (uint32_t i = 0; i < seq.size(); ++i) {
+    while (!ends.empty() && ends.back() == i) ends.pop_back();
+    if (seq[i].is_group()) {
+      ends.push_back(seq[i].group_end());
+      shape.depth = std::max(shape.depth, ends.size());
+    }
+    if (ident(i, "fn") && i + 1 < seq.size() && nested(i + 1)) {
+      shape.functions.emplace_back(seq.text_of(i + 1));
+      run = 0;
+    } else if (nested(i) && !(i > 0 && ident(i - 1, "fn"))) {
+      shape.calls.emplace_back(seq.text_of(i));
+    }
+    // A variant tested: `n == E::V` in FromPrimitive, `E::V =>` in ToPrimitive.
+    std::optional<uint32_t> tested;
+    if (ident(i, "n") && i + 6 < seq.size() && seq[i + 1].is_punct('=') && seq[i + 2].is_punct('=')) {
+      tested = i + 6;
+    } else if (ident(i, "E") && i + 5 < seq.size() && seq[i + 3].is_ident() && seq[i + 4].is_punct('=') &&
+               seq[i + 5].is_punct('>')) {
+      tested = i + 3;
+    }
+    if (tested) {
+      shape.variants.emplace_back(seq.text_of(*tested));
+      shape.longest_run = std::max(shape.longest_run, ++run);
+    }
+  }
+  return shape;
+}
+
+std::vector<std::string> names(std::string_view prefix, size_t count) {
+  std::vector<std::string> out;
+  for (size_t i = 0; i < count; ++i) out.push_back(std::string(prefix) + std::to_string(i));
+  return out;
+}
+
+struct Derive {
+  std::string_view name;
+  std::string_view prefix;  // of the nested functions
+};
+constexpr Derive kDerives[] = {{"FromPrimitive", "from_i64_"}, {"ToPrimitive", "to_i64_"}};
+
+TEST(ConversionForms, UpTo256VariantsOneExpression) {
+  for (const Derive& derive : kDerives) {
+    for (size_t variants : {1, 2, 256}) {
+      const Shape shape = shape_of(expand_enum(derive.name, variants), derive.prefix);
+      EXPECT_TRUE(shape.functions.empty()) << derive.name << " " << variants;
+      EXPECT_EQ(shape.longest_run, variants) << derive.name << " " << variants;
+      EXPECT_EQ(shape.variants, names("V", variants)) << derive.name << " " << variants;
+    }
+  }
+}
+
+TEST(ConversionForms, PastThatFunctionsOf256InOrder) {
+  for (const Derive& derive : kDerives) {
+    const size_t depth = shape_of(expand_enum(derive.name, 257), derive.prefix).depth;
+    for (size_t variants : {257, 1000, 20000}) {
+      const Shape shape = shape_of(expand_enum(derive.name, variants), derive.prefix);
+      const size_t functions = (variants + 255) / 256;
+      EXPECT_EQ(shape.functions, names(derive.prefix, functions)) << derive.name << " " << variants;
+      EXPECT_EQ(shape.calls, names(derive.prefix, functions)) << derive.name << " " << variants;
+      EXPECT_EQ(shape.longest_run, 256u) << derive.name << " " << variants;
+      EXPECT_EQ(shape.variants, names("V", variants)) << derive.name << " " << variants;
+      EXPECT_EQ(shape.depth, depth) << derive.name << " " << variants;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vexo

@@ -1,0 +1,6 @@
+#[derive(Clone, Copy)]
+#[repr(u128)]
+enum Wide {
+    A,
+    B = u128::MAX,
+}

@@ -1,0 +1,5 @@
+#[repr(usize)]
+#[vexo_traits = "other"]
+enum Index {
+    First,
+}
