@@ -374,10 +374,6 @@ derives! {
     /// a variant whose value is `-1` gives `Some(18446744073709551615)`, never
     /// `None`. The other twelve conversions are the trait's provided ones.
     ///
-    /// Up to 256 variants, `to_i64` is one `match`. Beyond that it asks
-    /// nested functions in turn, each a `match` of the next 256 variants,
-    /// which the compiler checks in less time than one `match` of them all.
-    ///
     /// Under `#[repr(u64)]`, `usize`, `i128` or `u128` a value may not fit
     /// in `i64`; for such an enum the derive also emits a compile-time check
     /// per variant, which fails at a variant whose value is outside `i64`

@@ -165,8 +165,8 @@ fn every_variant_comes_back_through_from_primitive() {
     assert!(failures.is_empty(), "round trips failed:\n{}", failures.join("\n"));
 }
 
-// Past 256 variants `to_i64` asks nested functions of 256 variants each
-// instead of one match.
+// An enum past the 256 variants at which `from_i64` turns into nested
+// functions, with values out of order: both directions still agree.
 macro_rules! enum_of_257 {
     ($($v:ident = $e:expr),*) => {
         #[derive(Debug, Clone, Copy, PartialEq, FromPrimitive, ToPrimitive)]

@@ -26,13 +26,13 @@ inline constexpr std::array<std::string_view, 14> kConversionPrimitives = {
 void require_unit_variant(std::string_view trait, const TokenSeq& input, const DeriveItem& item,
                           const Variant& variant);
 
-// An enum of up to this many variants gets its conversion as one expression,
-// a chain of `if ... else if ...` or one `match`. A longer one gets nested
-// functions of this many variants each, asked in order: the compiler's front
-// end nests a stack frame per link of a chain (about 610 bytes: some 12,800
-// links fill rustc 1.95's 8 MiB stack, 256 take a fiftieth of it), and its
-// type and borrow checks of one function grow faster than the function
-// (bench/README.md, section 7).
+// An enum of up to this many variants gets `from_i64` as one chain of
+// `if ... else if ...`. A longer one gets nested functions of this many
+// variants each, asked in order: the compiler's front end nests a stack frame
+// per link of a chain (about 610 bytes: some 12,800 links fill rustc 1.95's
+// 8 MiB stack, 256 take a fiftieth of it), and its type and borrow checks of
+// one long function grow faster than the function (bench/README.md, section
+// 7). ToPrimitive's match has its arms side by side and stays one match.
 inline constexpr size_t kVariantsPerFunction = 256;
 
 // The enum's `#[repr(...)]` integer type when it can hold values outside

@@ -1,7 +1,8 @@
-// The enum forms of FromPrimitive and ToPrimitive by length: up to 256
-// variants one chain or one match; past that, nested functions of 256
-// variants each, asked in order, so that neither the compiler's nesting nor
-// the size of any one function grows with the enum.
+// The enum forms of FromPrimitive and ToPrimitive by length. ToPrimitive's
+// `to_i64` is one match at any length, its arms side by side. FromPrimitive's
+// `from_i64` is one chain up to 256 variants; past that, nested functions of
+// 256 variants each, asked in order, so that the compiler's nesting does not
+// grow with the enum.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -96,18 +97,29 @@ TEST(ConversionForms, UpTo256VariantsOneExpression) {
   }
 }
 
-TEST(ConversionForms, PastThatFunctionsOf256InOrder) {
-  for (const Derive& derive : kDerives) {
-    const size_t depth = shape_of(expand_enum(derive.name, 257), derive.prefix).depth;
-    for (size_t variants : {257, 1000, 20000}) {
-      const Shape shape = shape_of(expand_enum(derive.name, variants), derive.prefix);
-      const size_t functions = (variants + 255) / 256;
-      EXPECT_EQ(shape.functions, names(derive.prefix, functions)) << derive.name << " " << variants;
-      EXPECT_EQ(shape.calls, names(derive.prefix, functions)) << derive.name << " " << variants;
-      EXPECT_EQ(shape.longest_run, 256u) << derive.name << " " << variants;
-      EXPECT_EQ(shape.variants, names("V", variants)) << derive.name << " " << variants;
-      EXPECT_EQ(shape.depth, depth) << derive.name << " " << variants;
-    }
+TEST(ConversionForms, FromPrimitivePastThatFunctionsOf256InOrder) {
+  const Derive& derive = kDerives[0];
+  const size_t depth = shape_of(expand_enum(derive.name, 257), derive.prefix).depth;
+  for (size_t variants : {257, 1000, 20000}) {
+    const Shape shape = shape_of(expand_enum(derive.name, variants), derive.prefix);
+    const size_t functions = (variants + 255) / 256;
+    EXPECT_EQ(shape.functions, names(derive.prefix, functions)) << variants;
+    EXPECT_EQ(shape.calls, names(derive.prefix, functions)) << variants;
+    EXPECT_EQ(shape.longest_run, 256u) << variants;
+    EXPECT_EQ(shape.variants, names("V", variants)) << variants;
+    EXPECT_EQ(shape.depth, depth) << variants;
+  }
+}
+
+TEST(ConversionForms, ToPrimitiveIsOneMatchAtAnyLength) {
+  const Derive& derive = kDerives[1];
+  const size_t depth = shape_of(expand_enum(derive.name, 1), derive.prefix).depth;
+  for (size_t variants : {257, 1000, 20000}) {
+    const Shape shape = shape_of(expand_enum(derive.name, variants), derive.prefix);
+    EXPECT_TRUE(shape.functions.empty()) << variants;
+    EXPECT_EQ(shape.longest_run, variants) << variants;
+    EXPECT_EQ(shape.variants, names("V", variants)) << variants;
+    EXPECT_EQ(shape.depth, depth) << variants;
   }
 }
 

@@ -1,13 +1,6 @@
 // ToPrimitive: for a newtype, fourteen conversions through the inner field's
 // own impl; for a unit-only enum, `to_i64` as the variant's `as i64` value and
 // `to_u64` reinterpreting it as unsigned.
-//
-// Up to kVariantsPerFunction variants `to_i64` is one `match`. A longer
-// enum's `to_i64` asks nested functions in order, each a `match` of the next
-// kVariantsPerFunction variants that gives `None` for any other: the compiler
-// checks a match in time that grows with its arms times the enum's variants.
-#include <algorithm>
-#include <span>
 #include <string>
 
 #include "engine/derives/conversion.h"
@@ -39,36 +32,18 @@ TokenSeq newtype_impl(Piece type, Piece import, Piece inner) {
 
 TokenSeq enum_impl(std::string_view trait, const TokenSeq& input, const DeriveItem& item, Piece type,
                    Piece import) {
-  const std::span<const Variant> variants(item.variants);
+  TokenSeq arms;
+  for (const Variant& variant : item.variants) {
+    require_unit_variant(trait, input, item, variant);
+    emit(arms, "$type::$variant => $type::$variant as i64,",
+         {{"type", type}, {"variant", Piece::token(input, variant.name)}});
+  }
   TokenSeq conversion;
-  if (variants.empty()) {
+  if (arms.empty()) {
     // An enum without variants has no value to convert: the match is empty.
     emit(conversion, "match *self {}", {});
-  } else if (variants.size() <= kVariantsPerFunction) {
-    TokenSeq arms;
-    for (const Variant& variant : variants) {
-      require_unit_variant(trait, input, item, variant);
-      emit(arms, "$type::$variant => $type::$variant as i64,",
-           {{"type", type}, {"variant", Piece::token(input, variant.name)}});
-    }
-    emit(conversion, "Some(match *self { $arms })", {{"arms", Piece::of(arms)}});
   } else {
-    TokenSeq functions;
-    TokenSeq calls;
-    for (size_t first = 0; first < variants.size(); first += kVariantsPerFunction) {
-      const std::string name = "to_i64_" + std::to_string(first / kVariantsPerFunction);
-      const size_t count = std::min(kVariantsPerFunction, variants.size() - first);
-      TokenSeq arms;
-      for (const Variant& variant : variants.subspan(first, count)) {
-        require_unit_variant(trait, input, item, variant);
-        emit(arms, "$type::$variant => Some($type::$variant as i64),",
-             {{"type", type}, {"variant", Piece::token(input, variant.name)}});
-      }
-      emit(functions, "fn $name(this: &$type) -> Option<i64> { match *this { $arms _ => None } }",
-           {{"name", Piece::identifier(name)}, {"type", type}, {"arms", Piece::of(arms)}});
-      emit(calls, "if let Some(value) = $name(self) { return Some(value); }", {{"name", Piece::identifier(name)}});
-    }
-    emit(conversion, "$functions $calls None", {{"functions", Piece::of(functions)}, {"calls", Piece::of(calls)}});
+    emit(conversion, "Some(match *self { $arms })", {{"arms", Piece::of(arms)}});
   }
   TokenSeq impl;
   emit(impl,
