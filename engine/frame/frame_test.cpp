@@ -6,10 +6,10 @@
 #include <string>
 
 #include "engine/frame/abort.h"
-#include "engine/frame/error.h"
 #include "engine/frame/prologue.h"
 #include "engine/frame/template.h"
 #include "engine/frame/vexo_traits.h"
+#include "engine/syntax/error.h"
 #include "engine/syntax/lexer.h"
 #include "engine/syntax/literal.h"
 #include "engine/syntax/parser.h"

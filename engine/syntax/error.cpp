@@ -1,4 +1,4 @@
-#include "engine/frame/error.h"
+#include "engine/syntax/error.h"
 
 #include "engine/syntax/literal.h"
 
