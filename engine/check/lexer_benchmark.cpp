@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "engine/benchmark_support.h"
+#include "engine/check/benchmark_support.h"
 #include "engine/ffi/boundary.h"
 #include "engine/syntax/lexer.h"
 #include "engine/syntax/printer.h"

@@ -14,14 +14,13 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/syntax/lexer.h"
 #include "engine/syntax/parser.h"
 #include "engine/syntax/scan.h"
+#include "engine/test_support/files.h"
 
 namespace vexo {
 namespace {
@@ -55,10 +54,7 @@ const Corpus& corpus() {
     }
     std::sort(paths.begin(), paths.end());
     for (const fs::path& p : paths) {
-      std::ifstream in(p, std::ios::binary);
-      std::stringstream s;
-      s << in.rdbuf();
-      c.sources.push_back(s.str());
+      c.sources.push_back(test_support::read_file(p).value_or(""));
       LexResult lexed = lex(c.sources.back());
       if (!lexed.ok) continue;
       c.source_tokens += lexed.tokens.size();

@@ -1,5 +1,5 @@
 // The identifier rules against the compiler's own, on every Unicode scalar
-// value. The procedural macro engine/syntax/testdata/identifier_probe.rs asks
+// value. The procedural macro engine/check/testdata/identifier_probe.rs asks
 // the compiler through `proc_macro::Ident::new` (its identifier check, after
 // NFC) whether `c` alone and `a` then `c` are names, and what NFC makes of
 // them and of a set of candidates that exercise the combining classes,
@@ -22,6 +22,7 @@
 
 #include "engine/frame/vexo_traits.h"
 #include "engine/syntax/unicode.h"
+#include "engine/test_support/files.h"
 
 namespace vexo::unicode {
 namespace {
@@ -93,8 +94,10 @@ struct Verdicts {
   std::vector<std::string> candidate;      // the name made (hex), or "-"
 };
 
+// A slice's file that is missing adds nothing; the checks after reading
+// find the verdicts missing.
 void read_verdicts(const fs::path& path, Verdicts& v) {
-  std::ifstream in(path);
+  std::istringstream in(test_support::read_file(path).value_or(""));
   for (std::string line; std::getline(in, line);) {
     std::istringstream words(line);
     std::string what;
@@ -151,7 +154,7 @@ TEST(UnicodeCompiler, EveryCodePointIsJudgedAsTheCompilerJudgesIt) {
   const fs::path dir = fs::temp_directory_path() / ("vexo_identifier_probe_" + std::to_string(getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
-  const std::string probe = (fs::path(VEXO_SOURCE_DIR) / "engine/syntax/testdata/identifier_probe.rs").string();
+  const std::string probe = (fs::path(VEXO_SOURCE_DIR) / "engine/check/testdata/identifier_probe.rs").string();
   const std::string build = "rustc --edition 2021 --crate-type proc-macro -C opt-level=1 --crate-name identifier_probe '" +
                             probe + "' -o '" + (dir / "libidentifier_probe.so").string() + "' 2>'" +
                             (dir / "build.err").string() + "'";

@@ -1,7 +1,8 @@
-// Golden expansions. Every testdata/<Derive>/<case>.rs is expanded with that
-// derive and compared with <case>.expanded (the printed source, or
-// `error: <message>` for an abort) and <case>.tokens (the token dump, input
-// spans as line:column; only for an expansion that returned tokens).
+// Golden expansions. Every engine/derives/testdata/<Derive>/<case>.rs is
+// expanded with that derive and compared with <case>.expanded (the printed
+// source, or `error: <message>` for an abort) and <case>.tokens (the token
+// dump, input spans as line:column; only for an expansion that returned
+// tokens).
 //
 // VEXO_UPDATE_GOLDEN=1 rewrites the expected files from the current output
 // instead of comparing.
@@ -12,8 +13,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <ostream>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "engine/ffi/boundary.h"
 #include "engine/syntax/lexer.h"
 #include "engine/syntax/printer.h"
+#include "engine/test_support/files.h"
 
 namespace vexo {
 namespace {
@@ -56,15 +58,6 @@ bool updating() {
   return v != nullptr && std::string_view(v) == "1";
 }
 
-bool read_file(const fs::path& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::stringstream s;
-  s << in.rdbuf();
-  out = s.str();
-  return true;
-}
-
 std::vector<std::string_view> lines_of(std::string_view text) {
   std::vector<std::string_view> lines;
   while (!text.empty()) {
@@ -91,19 +84,18 @@ std::string first_difference(std::string_view expected, std::string_view actual)
 }
 
 void check_golden(const fs::path& path, const std::string& actual) {
-  std::string expected;
-  const bool present = read_file(path, expected);
+  const std::optional<std::string> expected = test_support::read_file(path);
   if (updating()) {
-    if (!present || expected != actual) std::ofstream(path, std::ios::binary) << actual;
+    if (expected != actual) std::ofstream(path, std::ios::binary) << actual;
     return;
   }
-  if (!present) {
+  if (!expected) {
     ADD_FAILURE() << path.string() << " is missing; run with VEXO_UPDATE_GOLDEN=1 to create it";
     return;
   }
-  if (expected != actual) {
+  if (*expected != actual) {
     ADD_FAILURE() << path.string() << " does not match the expansion\n"
-                  << first_difference(expected, actual)
+                  << first_difference(*expected, actual)
                   << "\nrun with VEXO_UPDATE_GOLDEN=1 to accept the new output\n--- actual output ---\n"
                   << actual;
   }
@@ -124,9 +116,9 @@ class Golden : public testing::TestWithParam<GoldenCase> {};
 
 TEST_P(Golden, MatchesExpectedFiles) {
   const GoldenCase& c = GetParam();
-  std::string source;
-  ASSERT_TRUE(read_file(c.input, source)) << "cannot read " << c.input.string();
-  LexResult lexed = lex(source);
+  const std::optional<std::string> source = test_support::read_file(c.input);
+  ASSERT_TRUE(source) << "cannot read " << c.input.string();
+  LexResult lexed = lex(*source);
   ASSERT_TRUE(lexed.ok) << c.input.string() << ":" << lexed.error_at.line << ":" << lexed.error_at.column << ": "
                         << lexed.error;
 

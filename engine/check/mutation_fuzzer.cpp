@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/ffi/expansion_check.h"
+#include "engine/check/expansion_check.h"
 #include "engine/syntax/lexer.h"
 #include "engine/syntax/token.h"
 

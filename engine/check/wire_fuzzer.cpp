@@ -1,7 +1,7 @@
 // The C ABI decoding arbitrary bytes: a malformed buffer is refused with an
 // error naming its first faulty record, never read out of bounds, and a
 // well-formed one expands. The input layout and the properties are those of
-// engine/ffi/wire_check.h.
+// engine/check/wire_check.h.
 //
 // With VEXO_WIRE_SEEDS_FROM=DIR[:DIR...] and VEXO_WIRE_SEEDS_TO=OUT set, the
 // target first writes OUT/NAME.wire for every NAME.rs under the DIRs, encoded
@@ -12,22 +12,16 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "engine/check/wire_check.h"
 #include "engine/derives/derive_table.h"
-#include "engine/ffi/wire_check.h"
 #include "engine/syntax/lexer.h"
+#include "engine/test_support/files.h"
 
 namespace {
-
-std::string read_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 void write_seeds(std::string_view from, const std::filesystem::path& out) {
   namespace fs = std::filesystem;
@@ -40,7 +34,9 @@ void write_seeds(std::string_view from, const std::filesystem::path& out) {
     std::error_code ec;
     for (const fs::directory_entry& e : fs::recursive_directory_iterator(dir, ec)) {
       if (!e.is_regular_file() || e.path().extension() != ".rs") continue;
-      const vexo::LexResult lexed = vexo::lex(read_file(e.path()));
+      const std::optional<std::string> source = vexo::test_support::read_file(e.path());
+      if (!source) continue;
+      const vexo::LexResult lexed = vexo::lex(*source);
       const std::string& text = lexed.tokens.text;
       if (!lexed.ok || text.size() > 0xFFFF) continue;
       const std::string parent = e.path().parent_path().filename().string();

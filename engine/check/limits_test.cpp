@@ -13,16 +13,12 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <sys/mman.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +28,7 @@
 #include "engine/syntax/lexer.h"
 #include "engine/syntax/literal.h"
 #include "engine/syntax/parser.h"
+#include "engine/test_support/tool.h"
 
 namespace {
 
@@ -364,36 +361,15 @@ TEST(LimitsTest, NestingAsDeepAsTheCompilerTakesItDerives) {
   }
 }
 
-struct ToolOutcome {
-  int status = -1;
-  std::string out;
-  std::string err;
+// The command-line tool on a file of its own in the test's directory.
+class ToolLimitsTest : public vexo::test_support::ToolTest {
+ protected:
+  vexo::test_support::Outcome run_tool(const std::string& derive, const std::string& input) {
+    return run_command("'" VEXO_EXPAND "' " + derive + " '" + file("in.rs", input) + "'");
+  }
 };
 
-std::string read_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-ToolOutcome run_tool(const std::string& derive, const std::string& input) {
-  namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / ("vexo_limits_test_" + std::to_string(getpid()));
-  fs::create_directories(dir);
-  std::ofstream(dir / "in.rs", std::ios::binary) << input;
-  const std::string command = "'" VEXO_EXPAND "' " + derive + " '" + (dir / "in.rs").string() + "' >'" +
-                              (dir / "out").string() + "' 2>'" + (dir / "err").string() + "'";
-  const int raw = std::system(command.c_str());
-  ToolOutcome r;
-  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  r.out = read_file(dir / "out");
-  r.err = read_file(dir / "err");
-  fs::remove_all(dir);
-  return r;
-}
-
-TEST(LimitsTest, BytesThatAreNotSourceTextGivenToTheTool) {
+TEST_F(ToolLimitsTest, BytesThatAreNotSourceTextGivenToTheTool) {
   using namespace std::string_literals;
   const std::string pad = repeat("// line\n", 50'000);  // the fault sits on line 50,001
   struct Case {
@@ -438,7 +414,7 @@ TEST(LimitsTest, BytesThatAreNotSourceTextGivenToTheTool) {
        .out_has = "compile_error! { \"" + std::string(vexo::kTooDeep) + "\" }"},
   };
   for (const Case& c : cases) {
-    const ToolOutcome r = run_tool("FromPrimitive", c.input);
+    const vexo::test_support::Outcome r = run_tool("FromPrimitive", c.input);
     EXPECT_EQ(r.status, c.status) << c.name << "\nstderr: " << r.err.substr(0, 300);
     if (!c.err_has.empty()) EXPECT_NE(r.err.find(c.err_has), std::string::npos) << c.name << "\nstderr: " << r.err;
     if (!c.out_has.empty()) {
@@ -452,17 +428,12 @@ TEST(LimitsTest, BytesThatAreNotSourceTextGivenToTheTool) {
 // Endless or huge input and memory that runs out: the tool under a 1 GiB
 // address-space limit (300 MB for the last case) stops with exit status 2 and
 // a message, never with an uncaught exception.
-TEST(LimitsTest, TheToolUnderAnAddressSpaceLimit) {
+TEST_F(ToolLimitsTest, TheToolUnderAnAddressSpaceLimit) {
   if (kSanitized) GTEST_SKIP() << "a sanitizer's shadow memory does not fit an address-space limit";
-  namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / ("vexo_limits_tool_" + std::to_string(getpid()));
-  fs::create_directories(dir);
-  const std::string big = (dir / "big.rs").string();
   // Sparse: no disk is used, and every byte reads as zero.
-  std::ofstream(big).close();
-  fs::resize_file(big, size_t{600} << 20);
-  const std::string doc = (dir / "doc.rs").string();
-  std::ofstream(doc, std::ios::binary) << "/// " << repeat("\"", 60'000'000) << "\nstruct Doc(u8);\n";
+  std::ofstream(dir_ / "big.rs").close();
+  std::filesystem::resize_file(dir_ / "big.rs", size_t{600} << 20);
+  file("doc.rs", "/// " + repeat("\"", 60'000'000) + "\nstruct Doc(u8);\n");
   const std::string tool = "'" VEXO_EXPAND "' Zero ";
   struct Case {
     const char* name;
@@ -473,20 +444,17 @@ TEST(LimitsTest, TheToolUnderAnAddressSpaceLimit) {
       {"/dev/zero", "ulimit -v 1048576; " + tool + "/dev/zero", "error: /dev/zero is larger than 256 MiB"},
       {"a pipe", "head -c 300000000 /dev/zero | (ulimit -v 1048576; " + tool + ")",
        "error: standard input is larger than 256 MiB"},
-      {"a 600 MB file", "ulimit -v 1048576; " + tool + "'" + big + "'", "is larger than 256 MiB"},
-      {"memory that runs out while lexing a 60 MB doc comment", "ulimit -v 300000; " + tool + "'" + doc + "'",
+      {"a 600 MB file", "ulimit -v 1048576; " + tool + "big.rs", "is larger than 256 MiB"},
+      {"memory that runs out while lexing a 60 MB doc comment", "ulimit -v 300000; " + tool + "doc.rs",
        "error: vexo-expand ran out of memory"},
   };
   for (const Case& c : cases) {
-    const std::string command = "(" + c.command + ") >'" + (dir / "out").string() + "' 2>'" + (dir / "err").string() + "'";
-    const int raw = std::system(command.c_str());
-    const std::string err = read_file(dir / "err");
-    ASSERT_TRUE(WIFEXITED(raw)) << c.name << ": killed by a signal\n" << err;
-    EXPECT_EQ(WEXITSTATUS(raw), 2) << c.name << "\n" << err;
-    EXPECT_NE(err.find(c.err_has), std::string::npos) << c.name << "\n" << err;
-    EXPECT_EQ(read_file(dir / "out"), "") << c.name;
+    const vexo::test_support::Outcome r = run_command(c.command);
+    ASSERT_NE(r.status, -1) << c.name << ": killed by a signal\n" << r.err;
+    EXPECT_EQ(r.status, 2) << c.name << "\n" << r.err;
+    EXPECT_NE(r.err.find(c.err_has), std::string::npos) << c.name << "\n" << r.err;
+    EXPECT_EQ(r.out, "") << c.name;
   }
-  fs::remove_all(dir);
 }
 
 // ---- The parse's stack -------------------------------------------------------

@@ -1,4 +1,4 @@
-// The refusal table, engine/syntax/testdata/refusals: one definition per file,
+// The refusal table, engine/check/testdata/refusals: one definition per file,
 // with what our parser and the compiler's parser make of it. A refused file
 // opens with `// refused at LINE:COLUMN: MESSAGE`, the parser's entry, then
 // why it is wrong and the compiler's own first error; an accepted one opens
@@ -13,9 +13,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,6 +22,7 @@
 #include "engine/syntax/lexer.h"
 #include "engine/syntax/literal.h"
 #include "engine/syntax/parser.h"
+#include "engine/test_support/files.h"
 
 namespace vexo {
 namespace {
@@ -43,14 +42,13 @@ struct TableFile {
 
 std::vector<TableFile> table() {
   std::vector<TableFile> files;
-  for (const auto& entry : fs::directory_iterator(fs::path(VEXO_SOURCE_DIR) / "engine/syntax/testdata/refusals")) {
+  for (const auto& entry : fs::directory_iterator(fs::path(VEXO_SOURCE_DIR) / "engine/check/testdata/refusals")) {
     if (entry.path().extension() != ".rs") continue;
-    std::ifstream in(entry.path(), std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
     TableFile f;
     f.name = entry.path().filename().string();
-    f.source = s.str();
+    const std::optional<std::string> source = test_support::read_file(entry.path());
+    EXPECT_TRUE(source) << "cannot read " << f.name;
+    f.source = source.value_or("");
     const std::string head = f.source.substr(0, f.source.find('\n'));
     constexpr std::string_view kRefused = "// refused at ";
     if (head.starts_with(kRefused)) {
@@ -101,7 +99,7 @@ std::string where(const LexResult& lexed, SourceSpan span) {
 
 TEST(Refusals, EveryDeriveGivesTheParserEntryThenTheHint) {
   const std::vector<TableFile> files = table();
-  ASSERT_FALSE(files.empty()) << "no files in engine/syntax/testdata/refusals";
+  ASSERT_FALSE(files.empty()) << "no files in engine/check/testdata/refusals";
   for (const TableFile& f : files) {
     if (!f.refused) continue;
     const LexResult lexed = lex(f.source);
@@ -142,7 +140,7 @@ TEST(Refusals, NearMissesParse) {
 // the PATH; `-Zparse-crate-root-only` stops after parsing the one file.
 TEST(Refusals, TheCompilersParserAgrees) {
   if (std::system("rustc --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "rustc is not on the PATH";
-  const fs::path dir = fs::path(VEXO_SOURCE_DIR) / "engine/syntax/testdata/refusals";
+  const fs::path dir = fs::path(VEXO_SOURCE_DIR) / "engine/check/testdata/refusals";
   for (const TableFile& f : table()) {
     const std::string command = "RUSTC_BOOTSTRAP=1 rustc -Zparse-crate-root-only --edition " + f.edition + " --crate-type lib '" +
                                 (dir / f.name).string() + "' -o /dev/null >/dev/null 2>&1";
