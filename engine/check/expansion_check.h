@@ -28,6 +28,7 @@
 #include "engine/syntax/lexer.h"
 #include "engine/syntax/parser.h"
 #include "engine/syntax/printer.h"
+#include "engine/test_support/token_notation.h"
 
 namespace vexo::check {
 
@@ -70,19 +71,8 @@ inline std::vector<Event> events(const TokenSeq& seq) {
 }
 
 inline std::string describe(const TokenSeq& seq, const Event& e) {
-  const Token& t = seq[e.index];
-  if (e.type == Event::Close) return "end of group " + std::to_string(static_cast<int>(t.delimiter()));
-  switch (t.kind) {
-    case TokenKind::Ident:
-      return "ident `" + printed_ident(seq, e.index) + "`";
-    case TokenKind::Punct:
-      return std::string("punct `") + t.punct() + (t.spacing() == Spacing::Joint ? "` joint" : "` alone");
-    case TokenKind::Literal:
-      return "literal `" + std::string(seq.text_of(t)) + "`";
-    case TokenKind::Group:
-      return "group " + std::to_string(static_cast<int>(t.delimiter()));
-  }
-  return "?";
+  if (e.type == Event::Close) return "end of group " + std::to_string(seq[e.index].sub);
+  return test_support::describe(seq, e.index);
 }
 
 // Whether `got` (source text lexed again) is `want` as the printer promises:
