@@ -98,8 +98,6 @@ fn main() {
     if let Some(runtime) = &toolchain.runtime {
         println!("cargo:rustc-link-lib={runtime}");
     }
-    // tests/engine_build.rs checks the compiler of this target.
-    println!("cargo:rustc-env=VEXO_BUILD_TARGET={target}");
 }
 
 fn run_archiver(toolchain: &Toolchain, archive: &Path, objects: &[PathBuf]) {

@@ -1,32 +1,14 @@
-//! Range edges of the conversions: the trait defaults, the primitive
-//! implementations, and the identities, parsing and float decoding beside them.
+//! vexo_traits on its own, without the derives: range edges of the
+//! conversions, the trait defaults, the primitive implementations, and the
+//! identities, parsing and float decoding beside them.
 
 // `VexoCast` is imported only where it is used: in scope, its `from` makes
 // `i128::from(...)` ambiguous with `From::from`.
 use vexo_traits::{Float, FromPrimitive, One, ParseFloatRadixError, ToPrimitive, Vexo, Zero};
 
-/// One conversion: its source text, the `{:?}` of its result, and the
-/// expected `{:?}`.
-struct Case {
-    input: &'static str,
-    got: String,
-    want: &'static str,
-}
-
-macro_rules! case {
-    ($e:expr => $want:expr) => {
-        Case { input: stringify!($e), got: format!("{:?}", $e), want: $want }
-    };
-}
-
-fn check(cases: &[Case]) {
-    let failures: Vec<String> = cases
-        .iter()
-        .filter(|case| case.got != case.want)
-        .map(|case| format!("{}: got {}, want {}", case.input, case.got, case.want))
-        .collect();
-    assert!(failures.is_empty(), "{} of {} cases failed:\n{}", failures.len(), cases.len(), failures.join("\n"));
-}
+#[macro_use]
+mod common;
+use common::check;
 
 /// Implements only the two required functions, and records which of them a
 /// default went through.

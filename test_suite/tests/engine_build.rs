@@ -6,7 +6,7 @@
 
 // build.rs uses the parts these tests do not (the compile itself).
 #[allow(dead_code)]
-#[path = "../src/engine_build.rs"]
+#[path = "../../src/engine_build.rs"]
 mod engine_build;
 
 use engine_build::{Found, Toolchain};
@@ -304,7 +304,7 @@ fn commands_as_run() {
 
 #[test]
 fn units_of_the_source_list() {
-    let root = Path::new(env!("CARGO_MANIFEST_DIR"));
+    let root = Path::new(env!("CARGO_MANIFEST_DIR")).parent().unwrap();
     let listed = std::fs::read_to_string(root.join("engine/sources.txt")).unwrap();
     let units = engine_build::plugin_units(&listed).unwrap();
     assert!(units.len() >= 2, "the units compile side by side");
