@@ -1,11 +1,14 @@
 // Golden expansions. Every engine/derives/testdata/<Derive>/<case>.rs is
 // expanded with that derive and compared with <case>.expanded (the printed
-// source, or `error: <message>` for an abort) and <case>.tokens (the token
-// dump, input spans as line:column; only for an expansion that returned
-// tokens).
+// source, or `error: <message>` for an abort) and, where the case has one,
+// <case>.tokens (the token dump, input spans as line:column). A token dump is
+// kept where the spans are what the case is about: raw names, inner types,
+// the helper attribute, compile errors, and at least one case of each
+// derive; elsewhere it would repeat those spans at great length.
 //
 // VEXO_UPDATE_GOLDEN=1 rewrites the expected files from the current output
-// instead of comparing.
+// instead of comparing. It writes a missing .expanded, but a .tokens only
+// where one exists: to add a dump, create the empty file first.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -130,7 +133,9 @@ TEST_P(Golden, MatchesExpectedFiles) {
   switch (expansion.status) {
     case Expansion::Status::Ok:
       check_golden(expanded_path, print_source(expansion.tokens));
-      check_golden(tokens_path, print_tokens(expansion.tokens, line_column_span_names(std::move(lexed.spans))));
+      if (fs::exists(tokens_path)) {
+        check_golden(tokens_path, print_tokens(expansion.tokens, line_column_span_names(std::move(lexed.spans))));
+      }
       break;
     case Expansion::Status::Abort:
       check_golden(expanded_path, "error: " + expansion.message + "\n");
