@@ -14,12 +14,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/ffi/vexo_ffi.h"
 #include "engine/syntax/lexer.h"
+#include "engine/test_support/files.h"
 
 namespace {
 
@@ -55,7 +57,7 @@ struct Input {
 
 // A field of /proc/self/status, in KiB.
 long status_kib(std::string_view field) {
-  std::ifstream in("/proc/self/status");
+  std::istringstream in(vexo::test_support::read_file("/proc/self/status").value_or(""));
   for (std::string line; std::getline(in, line);) {
     if (line.starts_with(field)) return std::atol(line.c_str() + field.size());
   }
