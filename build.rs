@@ -56,7 +56,7 @@ fn main() {
 
     let list = root.join("engine/sources.txt");
     println!("cargo:rerun-if-changed={}", list.display());
-    watch_headers(&root.join("engine"));
+    watch_headers(&root.join("engine"), &TEST_ONLY.map(|dir| root.join(dir)));
     let listed =
         fs::read_to_string(&list).unwrap_or_else(|e| panic!("cannot read {}: {e}", list.display()));
     let units = engine_build::plugin_units(&listed).unwrap_or_else(|e| panic!("{e}"));
@@ -98,8 +98,6 @@ fn main() {
     if let Some(runtime) = &toolchain.runtime {
         println!("cargo:rustc-link-lib={runtime}");
     }
-    // tests/engine_build.rs checks the compiler of this target.
-    println!("cargo:rustc-env=VEXO_BUILD_TARGET={target}");
 }
 
 fn run_archiver(toolchain: &Toolchain, archive: &Path, objects: &[PathBuf]) {
@@ -146,9 +144,12 @@ fn cargo_var(name: &str) -> String {
     env::var(name).unwrap_or_else(|_| panic!("cargo sets {name}"))
 }
 
-/// Every header, table and included fragment under `dir`: a change to any of
-/// them can change what a unit compiles to.
-fn watch_headers(dir: &Path) {
+/// The engine's directories that only its tests, benchmarks and fuzzers read.
+const TEST_ONLY: [&str; 2] = ["engine/check", "engine/test_support"];
+
+/// Every header, table and included fragment under `dir` outside `skip`: a
+/// change to any of them can change what a unit compiles to.
+fn watch_headers(dir: &Path, skip: &[PathBuf]) {
     let entries =
         fs::read_dir(dir).unwrap_or_else(|e| panic!("cannot read {}: {e}", dir.display()));
     for entry in entries.flatten() {
@@ -157,7 +158,9 @@ fn watch_headers(dir: &Path) {
             continue;
         };
         if kind.is_dir() {
-            watch_headers(&path);
+            if !skip.contains(&path) {
+                watch_headers(&path, skip);
+            }
         } else if matches!(
             path.extension().and_then(|e| e.to_str()),
             Some("h" | "def" | "inc")

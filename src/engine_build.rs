@@ -2,8 +2,8 @@
 //! translation unit, which compiler, flags, archiver and C++ runtime library
 //! the target takes, how many compilers run at once under cargo's jobserver,
 //! and what to say when there is no compiler. build.rs includes this file,
-//! and so does tests/engine_build.rs, which checks the choices for each kind
-//! of target; it is not part of the proc-macro crate itself.
+//! and so does test_suite/tests/engine_build.rs, which checks the choices for
+//! each kind of target; it is not part of the proc-macro crate itself.
 //!
 //! Everything read from the environment goes through one lookup function,
 //! so that a test can hand in the environment of any target. The variables

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/ffi/boundary.h"
+#include "engine/derives/derive_table.h"
 #include "engine/syntax/lexer.h"
 
 namespace vexo {
@@ -23,9 +23,7 @@ TokenSeq expand_enum(std::string_view derive, size_t variants) {
   source += " }";
   LexResult lexed = lex(source);
   EXPECT_TRUE(lexed.ok) << lexed.error;
-  Expansion expansion = expand(derive, lexed.tokens);
-  EXPECT_EQ(expansion.status, Expansion::Status::Ok) << expansion.message;
-  return std::move(expansion.tokens);
+  return find_derive(derive)->generator(lexed.tokens);
 }
 
 // What a conversion looks like to the compiler. The tokens of a chain are

@@ -6,48 +6,20 @@
 #include <string>
 
 #include "engine/frame/abort.h"
-#include "engine/frame/error.h"
 #include "engine/frame/prologue.h"
 #include "engine/frame/template.h"
 #include "engine/frame/vexo_traits.h"
+#include "engine/syntax/error.h"
 #include "engine/syntax/lexer.h"
 #include "engine/syntax/literal.h"
 #include "engine/syntax/parser.h"
+#include "engine/test_support/token_notation.h"
 
 namespace vexo {
 namespace {
 
-// Compact dump of a token sequence: text, `~` after a joint punct, `@N` for
-// a span that is not the call site, groups as their delimiters.
-std::string dump(const TokenSeq& seq) {
-  std::string out;
-  std::vector<std::pair<uint32_t, char>> ends;  // group end, closing delimiter
-  auto close = [&](uint32_t i) {
-    while (!ends.empty() && ends.back().first == i) {
-      out += ends.back().second;
-      out += ' ';
-      ends.pop_back();
-    }
-  };
-  for (uint32_t i = 0; i < seq.size(); ++i) {
-    close(i);
-    const Token& t = seq[i];
-    switch (t.kind) {
-      case TokenKind::Ident: out += (t.raw() ? "r#" : "") + std::string(seq.text_of(t)); break;
-      case TokenKind::Literal: out += seq.text_of(t); break;
-      case TokenKind::Punct: out += t.punct(); if (t.spacing() == Spacing::Joint) out += '~'; break;
-      case TokenKind::Group:
-        out += "({[."[t.sub];
-        ends.emplace_back(t.group_end(), ")}]."[t.sub]);
-        break;
-    }
-    if (!t.span.is_call_site()) out += "@" + std::to_string(t.span.id);
-    out += ' ';
-  }
-  close(seq.size());
-  if (!out.empty()) out.pop_back();
-  return out;
-}
+// The tokens with their spans, in the tests' notation.
+std::string dump(const TokenSeq& seq) { return test_support::notation(seq, {.spans = true}); }
 
 TokenSeq lexed(std::string_view source) {
   LexResult result = lex(source);
@@ -67,7 +39,7 @@ std::optional<std::string> abort_message(auto&& body) {
 TEST(Template, PunctuationIsJointOnlyInsideOperators) {
   TokenSeq out;
   emit(out, "<$a as T>::f() -> X => a == b", {{"a", Piece::identifier("x")}});
-  EXPECT_EQ(dump(out), "< x as T > :~ : f ( ) -~ > X =~ > a =~ = b");
+  EXPECT_EQ(dump(out), "< x as T > :: f ( ) -> X => a == b");
 }
 
 TEST(Template, HolesKeepTheirSpansAndTemplateTokensGetTheCallSite) {
@@ -122,7 +94,7 @@ TEST(NewtypeInner, ShapesOfStructsEnumsAndUnions) {
   const NewtypeCase cases[] = {
       {.source = "struct Meters(f64);", .inner = "f64"},
       {.source = "struct Meters(pub f64);", .inner = "f64"},
-      {.source = "struct Meters(#[a] pub(crate) Vec<u8>,);", .inner = "Vec < u8 >~"},
+      {.source = "struct Meters(#[a] pub(crate) Vec<u8>,);", .inner = "Vec < u8 >‿"},
       {.source = "struct Pair(f64, f64);", .inner = nullptr},
       {.source = "struct Empty();", .inner = nullptr},
       {.source = "struct Unit;", .inner = nullptr},
@@ -151,17 +123,8 @@ TEST(NewtypeInner, ShapesOfStructsEnumsAndUnions) {
       ASSERT_TRUE(inner.has_value());
       TokenSeq piece;
       piece.append(input, *inner);
-      std::string text = dump(piece);
-      // Drop the span marks: the inner type is compared by its text.
-      std::string plain;
-      for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '@') {
-          while (i + 1 < text.size() && isdigit(static_cast<unsigned char>(text[i + 1]))) ++i;
-        } else {
-          plain += text[i];
-        }
-      }
-      EXPECT_EQ(plain, c.inner);
+      // Compared by its text, without spans.
+      EXPECT_EQ(test_support::notation(piece), c.inner);
     }
   }
 }
@@ -258,7 +221,7 @@ TEST(Wrap, TheConstantIsNamedFromTraitAndUnrawTypeAndHoldsTheAlias) {
   EXPECT_EQ(dump(wrapped),
             "# [ allow ( non_upper_case_globals , unused_qualifications , non_local_definitions ) ] "
             "const _IMPL_VEXO_FromPrimitive_FOR_match : ( ) = { "
-            "# [ allow ( clippy :~ : useless_attribute ) ] # [ allow ( rust_2018_idioms ) ] "
+            "# [ allow ( clippy :: useless_attribute ) ] # [ allow ( rust_2018_idioms ) ] "
             "extern crate vexo_traits as _vexo_traits ; "
             "impl@0 X@1 for@2 r#match@3 {@4 } } ;");
 }

@@ -1,7 +1,7 @@
 #include "engine/frame/prologue.h"
 
 #include "engine/frame/abort.h"
-#include "engine/frame/error.h"
+#include "engine/syntax/error.h"
 #include "engine/syntax/parser.h"
 
 namespace vexo {

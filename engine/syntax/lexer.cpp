@@ -61,33 +61,6 @@ struct OpenGroup {
   size_t pos;
 };
 
-// Line and column of byte offsets, for offsets asked in increasing order;
-// an earlier offset starts the count again from the top.
-class Locator {
- public:
-  explicit Locator(std::string_view src) : src_(src) {}
-
-  LineCol at(size_t p) {
-    if (p < pos_) *this = Locator(src_);
-    for (; pos_ < p && pos_ < src_.size(); ++pos_) {
-      const auto b = static_cast<unsigned char>(src_[pos_]);
-      if (b == '\n') {
-        ++line_;
-        column_ = 1;
-      } else if ((b & 0xC0) != 0x80) {
-        ++column_;  // columns count characters, so continuation bytes do not count
-      }
-    }
-    return {line_, column_};
-  }
-
- private:
-  std::string_view src_;
-  size_t pos_ = 0;
-  uint32_t line_ = 1;
-  uint32_t column_ = 1;
-};
-
 std::string describe_char(char32_t c) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string hex;  // at least four digits, as U+ notation has them

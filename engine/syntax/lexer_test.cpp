@@ -6,59 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/test_support/token_notation.h"
+
 namespace vexo {
 namespace {
 
-const char* kind_name(LitKind k) {
-  switch (k) {
-    case LitKind::Integer: return "Int";
-    case LitKind::Float: return "Float";
-    case LitKind::Char: return "Char";
-    case LitKind::Byte: return "Byte";
-    case LitKind::Str: return "Str";
-    case LitKind::StrRaw: return "StrRaw";
-    case LitKind::ByteStr: return "ByteStr";
-    case LitKind::ByteStrRaw: return "ByteStrRaw";
-    case LitKind::CStr: return "CStr";
-    case LitKind::CStrRaw: return "CStrRaw";
-  }
-  return "?";
-}
-
-// One word per token: identifiers as printed, a joint punctuation character
-// followed by `+`, literals as Kind:text, groups as their delimiters around
-// their contents.
-std::string render(const TokenSeq& seq, TokenRange range) {
-  std::string out;
-  for (uint32_t i = range.begin; i < range.end; i = seq.next(i)) {
-    if (!out.empty()) out += ' ';
-    const Token& t = seq[i];
-    switch (t.kind) {
-      case TokenKind::Ident:
-        out += printed_ident(seq, i);
-        break;
-      case TokenKind::Punct:
-        out += t.punct();
-        if (t.spacing() == Spacing::Joint) out += '+';
-        break;
-      case TokenKind::Literal:
-        out += std::string(kind_name(t.lit_kind())) + ":" + std::string(seq.text_of(i));
-        break;
-      case TokenKind::Group: {
-        static constexpr const char* kDelims[] = {"()", "{}", "[]", "<>"};
-        const char* d = kDelims[t.sub];
-        const std::string inner = render(seq, seq.inside(i));
-        out += std::string(1, d[0]) + (inner.empty() ? "" : " " + inner + " ") + d[1];
-        break;
-      }
-    }
-  }
-  return out;
-}
-
+// The tokens in the tests' notation, literal kinds shown, or the error.
 std::string render(const LexResult& r) {
   if (!r.ok) return "error: " + r.error;
-  return render(r.tokens, r.tokens.all());
+  return test_support::notation(r.tokens, {.literal_kinds = true});
 }
 
 TEST(Lexer, Tokens) {
@@ -68,31 +24,31 @@ TEST(Lexer, Tokens) {
   };
   const Case cases[] = {
       // Lifetimes against character literals.
-      {.source = "'a' 'a '_ 'static", .tokens = "Char:'a' '+ a '+ _ '+ static"},
-      {.source = "'r#a &'b ?'c", .tokens = "'+ r#a & '+ b ? '+ c"},
-      {.source = R"('\n' '\'' '\u{1F600}' '"' 'é')", .tokens = R"(Char:'\n' Char:'\'' Char:'\u{1F600}' Char:'"' Char:'é')"},
-      {.source = "'a'suffix b'x' b'\\xFF'", .tokens = "Char:'a'suffix Byte:b'x' Byte:b'\\xFF'"},
+      {.source = "'a' 'a '_ 'static", .tokens = "char:'a' 'a '_ 'static"},
+      {.source = "'r#a &'b ?'c", .tokens = "'r#a & 'b ? 'c"},
+      {.source = R"('\n' '\'' '\u{1F600}' '"' 'é')", .tokens = R"(char:'\n' char:'\'' char:'\u{1F600}' char:'"' char:'é')"},
+      {.source = "'a'suffix b'x' b'\\xFF'", .tokens = "char:'a'suffix byte:b'x' byte:b'\\xFF'"},
       // Names by the characters of Unicode 17.0, then in NFC: `e` and U+0301
       // become U+00E9, in identifiers, raw identifiers and lifetimes alike.
       {.source = "A\u30FBB \u30A2\uFF65\u30A2 a\u200Db \u1C89 \U0002EBF0 \U00010D4A\U000113B8",
        .tokens = "A\u30FBB \u30A2\uFF65\u30A2 a\u200Db \u1C89 \U0002EBF0 \U00010D4A\U000113B8"},
-      {.source = "e\u0301 r#e\u0301 'e\u0301", .tokens = "\u00E9 r#\u00E9 '+ \u00E9"},
+      {.source = "e\u0301 r#e\u0301 'e\u0301", .tokens = "\u00E9 r#\u00E9 '\u00E9"},
       // Numbers: ranges, fields and methods stay integers.
-      {.source = "1..2 1..=2", .tokens = "Int:1 .+ . Int:2 Int:1 .+ .+ = Int:2"},
-      {.source = "1.0 1. 1.e3 1.foo 1._x", .tokens = "Float:1.0 Float:1. Int:1 . e3 Int:1 . foo Int:1 . _x"},
-      {.source = "1.0.0 x.0.1", .tokens = "Float:1.0 . Int:0 x . Float:0.1"},
-      {.source = "1e10 1.5E-3f64 1e+_1 2.5e3_", .tokens = "Float:1e10 Float:1.5E-3f64 Float:1e+_1 Float:2.5e3_"},
+      {.source = "1..2 1..=2", .tokens = "integer:1 .. integer:2 integer:1 ..= integer:2"},
+      {.source = "1.0 1. 1.e3 1.foo 1._x", .tokens = "float:1.0 float:1. integer:1 . e3 integer:1 . foo integer:1 . _x"},
+      {.source = "1.0.0 x.0.1", .tokens = "float:1.0 . integer:0 x . float:0.1"},
+      {.source = "1e10 1.5E-3f64 1e+_1 2.5e3_", .tokens = "float:1e10 float:1.5E-3f64 float:1e+_1 float:2.5e3_"},
       {.source = "1f32 1f64 0x1f32 1u8 1_000i128 1usize 7xyz",
-       .tokens = "Float:1f32 Float:1f64 Int:0x1f32 Int:1u8 Int:1_000i128 Int:1usize Int:7xyz"},
-      {.source = "0x1f_u8 0o17 0b1010_1010 0b_1 00x1", .tokens = "Int:0x1f_u8 Int:0o17 Int:0b1010_1010 Int:0b_1 Int:00x1"},
-      {.source = "0x1e+3", .tokens = "Int:0x1e + Int:3"},
+       .tokens = "float:1f32 float:1f64 integer:0x1f32 integer:1u8 integer:1_000i128 integer:1usize integer:7xyz"},
+      {.source = "0x1f_u8 0o17 0b1010_1010 0b_1 00x1", .tokens = "integer:0x1f_u8 integer:0o17 integer:0b1010_1010 integer:0b_1 integer:00x1"},
+      {.source = "0x1e+3", .tokens = "integer:0x1e + integer:3"},
       // Strings of every kind, with suffixes.
       {.source = R"("a\"b\\" "a"suffix b"\xFF" c"\u{1F600}")",
-       .tokens = R"(Str:"a\"b\\" Str:"a"suffix ByteStr:b"\xFF" CStr:c"\u{1F600}")"},
+       .tokens = R"(str:"a\"b\\" str:"a"suffix byte_str:b"\xFF" c_str:c"\u{1F600}")"},
       {.source = R"##(r"\n" r#"a"b"# r##"x"#y"## r#"x"## br"b" cr#"c"#)##",
-       .tokens = R"##(StrRaw:r"\n" StrRaw:r#"a"b"# StrRaw:r##"x"#y"## StrRaw:r#"x"# # ByteStrRaw:br"b" CStrRaw:cr#"c"#)##"},
-      {.source = "\"line\\\n    continued\"", .tokens = "Str:\"line\\\n    continued\""},
-      {.source = "\"crlf\r\nin\" r\"raw\r\n\"", .tokens = "Str:\"crlf\nin\" StrRaw:r\"raw\n\""},
+       .tokens = R"##(str_raw:r"\n" str_raw:r#"a"b"# str_raw:r##"x"#y"## str_raw:r#"x"# # byte_str_raw:br"b" c_str_raw:cr#"c"#)##"},
+      {.source = "\"line\\\n    continued\"", .tokens = "str:\"line\\\n    continued\""},
+      {.source = "\"crlf\r\nin\" r\"raw\r\n\"", .tokens = "str:\"crlf\nin\" str_raw:r\"raw\n\""},
       // Identifiers.
       {.source = "_ __ _x r#match r#static café 名前 x·y x\u0301",
        .tokens = "_ __ _x r#match r#static café 名前 x·y x\u0301"},
@@ -101,16 +57,16 @@ TEST(Lexer, Tokens) {
       {.source = "//// four\n/***/ /**/ /*** three */ x", .tokens = "x"},
       {.source = "a\u0085b\u200Ec\u2028d\u2029e\tf\x0B\x0Cg\rh", .tokens = "a b c d e f g h"},
       // Punctuation in source mode: joint whenever punctuation follows.
-      {.source = "a>>=b; >::c", .tokens = "a >+ >+ = b ; >+ :+ : c"},
-      {.source = "+/**/- +//c\n- +/=", .tokens = "+ - + - ++ /+ ="},
-      {.source = "#![x] $y @z ~w", .tokens = "#+ ! [ x ] $ y @ z ~ w"},
+      {.source = "a>>=b; >::c", .tokens = "a >>= b ; >:: c"},
+      {.source = "+/**/- +//c\n- +/=", .tokens = "+ - + - +/="},
+      {.source = "#![x] $y @z ~w", .tokens = "#! [ x ] $ y @ z ~ w"},
       // Groups.
-      {.source = "f(a, [b {c}]) {}", .tokens = "f ( a , [ b { c } ] ) {}"},
+      {.source = "f(a, [b {c}]) {}", .tokens = "f ( a , [ b { c } ] ) { }"},
       // A byte order mark and a shebang line are skipped.
       {.source = "\xEF\xBB\xBFx", .tokens = "x"},
       {.source = "#!/usr/bin/env run\nx", .tokens = "x"},
-      {.source = "#! // c\n /* d */ [attr]", .tokens = "#+ ! [ attr ]"},
-      {.source = "x #!/y", .tokens = "x #+ !+ / y"},
+      {.source = "#! // c\n /* d */ [attr]", .tokens = "#! [ attr ]"},
+      {.source = "x #!/y", .tokens = "x #!/ y"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(render(lex(c.source)), c.tokens) << "source: " << c.source;
@@ -123,16 +79,16 @@ TEST(Lexer, DocComments) {
     std::string tokens;
   };
   const Case cases[] = {
-      {.source = "/// outer", .tokens = R"(# [ doc = Str:" outer" ])"},
-      {.source = "//! inner\n", .tokens = R"(# ! [ doc = Str:" inner" ])"},
-      {.source = "/** block */", .tokens = R"(# [ doc = Str:" block " ])"},
-      {.source = "/*! a /* nested */ b */", .tokens = R"(# ! [ doc = Str:" a /* nested */ b " ])"},
-      {.source = "/*!*/ /**x*/", .tokens = R"(# ! [ doc = Str:"" ] # [ doc = Str:"x" ])"},
+      {.source = "/// outer", .tokens = R"(# [ doc = str:" outer" ])"},
+      {.source = "//! inner\n", .tokens = R"(# ! [ doc = str:" inner" ])"},
+      {.source = "/** block */", .tokens = R"(# [ doc = str:" block " ])"},
+      {.source = "/*! a /* nested */ b */", .tokens = R"(# ! [ doc = str:" a /* nested */ b " ])"},
+      {.source = "/*!*/ /**x*/", .tokens = R"(# ! [ doc = str:"" ] # [ doc = str:"x" ])"},
       // The text is escaped as the compiler does it: quotes, backslashes and
       // tabs; `'`; characters that extend a grapheme or do not print.
-      {.source = "/// \"q\" \\ 'a'\tb\u0301 \u200B é\r\n", .tokens = R"(# [ doc = Str:" \"q\" \\ \'a\'\tb\u{301} \u{200b} é" ])"},
-      {.source = "/** a\r\n b */", .tokens = R"(# [ doc = Str:" a\n b " ])"},
-      {.source = "x///y\n+", .tokens = R"(x # [ doc = Str:"y" ] +)"},
+      {.source = "/// \"q\" \\ 'a'\tb\u0301 \u200B é\r\n", .tokens = R"(# [ doc = str:" \"q\" \\ \'a\'\tb\u{301} \u{200b} é" ])"},
+      {.source = "/** a\r\n b */", .tokens = R"(# [ doc = str:" a\n b " ])"},
+      {.source = "x///y\n+", .tokens = R"(x # [ doc = str:"y" ] +)"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(render(lex(c.source)), c.tokens) << "source: " << c.source;
@@ -157,15 +113,15 @@ TEST(Lexer, SpacingBySourceAndTemplateMode) {
     std::string template_mode;
   };
   const Case cases[] = {
-      {.source = ">>=", .source_mode = ">+ >+ =", .template_mode = ">+ >+ ="},
-      {.source = ">::", .source_mode = ">+ :+ :", .template_mode = "> :+ :"},
-      {.source = "a::b->c=>d", .source_mode = "a :+ : b -+ > c =+ > d", .template_mode = "a :+ : b -+ > c =+ > d"},
-      {.source = "&&&", .source_mode = "&+ &+ &", .template_mode = "&+ & &"},
-      {.source = "<<-", .source_mode = "<+ <+ -", .template_mode = "<+ < -"},
-      {.source = "..=...", .source_mode = ".+ .+ =+ .+ .+ .", .template_mode = ".+ .+ = .+ .+ ."},
-      {.source = "!=+=;", .source_mode = "!+ =+ ++ =+ ;", .template_mode = "!+ = ++ = ;"},
-      {.source = "#![x]", .source_mode = "#+ ! [ x ]", .template_mode = "# ! [ x ]"},
-      {.source = "-'a", .source_mode = "- '+ a", .template_mode = "- '+ a"},
+      {.source = ">>=", .source_mode = ">>=", .template_mode = ">>="},
+      {.source = ">::", .source_mode = ">::", .template_mode = "> ::"},
+      {.source = "a::b->c=>d", .source_mode = "a :: b -> c => d", .template_mode = "a :: b -> c => d"},
+      {.source = "&&&", .source_mode = "&&&", .template_mode = "&& &"},
+      {.source = "<<-", .source_mode = "<<-", .template_mode = "<< -"},
+      {.source = "..=...", .source_mode = "..=...", .template_mode = "..= ..."},
+      {.source = "!=+=;", .source_mode = "!=+=;", .template_mode = "!= += ;"},
+      {.source = "#![x]", .source_mode = "#! [ x ]", .template_mode = "# ! [ x ]"},
+      {.source = "-'a", .source_mode = "- 'a", .template_mode = "- 'a"},
       {.source = ": :", .source_mode = ": :", .template_mode = ": :"},
   };
   for (const Case& c : cases) {

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <optional>
 
-#include "engine/frame/error.h"
+#include "engine/syntax/error.h"
 #include "engine/syntax/derive_item.h"
 #include "engine/syntax/token.h"
 

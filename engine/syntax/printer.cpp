@@ -743,13 +743,6 @@ class SourcePrinter {
   size_t broken_depth_ = 0;  // open multi-line brace groups
 };
 
-const char* lit_kind_name(LitKind k) {
-  static constexpr const char* kNames[] = {"integer", "float",        "char",    "byte",    "str",
-                                           "str_raw", "byte_str",     "byte_str_raw", "c_str", "c_str_raw"};
-  const auto index = static_cast<size_t>(k);
-  return index < std::size(kNames) ? kNames[index] : "unknown";
-}
-
 const char* delimiter_name(Delimiter d) {
   switch (d) {
     case Delimiter::Parenthesis:
@@ -780,6 +773,13 @@ void append_one_line(std::string& out, std::string_view text) {
 }  // namespace
 
 std::string print_source(const TokenSeq& seq) { return SourcePrinter(seq).print(); }
+
+const char* lit_kind_name(LitKind k) {
+  static constexpr const char* kNames[] = {"integer", "float",        "char",    "byte",    "str",
+                                           "str_raw", "byte_str",     "byte_str_raw", "c_str", "c_str_raw"};
+  const auto index = static_cast<size_t>(k);
+  return index < std::size(kNames) ? kNames[index] : "unknown";
+}
 
 SpanName line_column_span_names(std::vector<LineCol> spans) {
   return [spans = std::move(spans)](SourceSpan span) -> std::string {

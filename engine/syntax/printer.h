@@ -26,6 +26,9 @@ namespace vexo {
 // line; other brace groups stay on one line (`{ None }`).
 std::string print_source(const TokenSeq& seq);
 
+// The name of a literal kind in a token dump: `integer`, `str_raw`, ...
+const char* lit_kind_name(LitKind kind);
+
 // Names a span in a token dump.
 using SpanName = std::function<std::string(SourceSpan)>;
 

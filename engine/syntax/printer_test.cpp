@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/syntax/lexer.h"
+#include "engine/test_support/token_notation.h"
 
 namespace vexo {
 namespace {
@@ -15,22 +16,7 @@ namespace {
 constexpr LexOptions kTemplateMode{.joint_between_tokens = false};
 constexpr LexOptions kSourceMode{.joint_between_tokens = true};
 
-std::string describe(const TokenSeq& seq, uint32_t i) {
-  if (i >= seq.size()) return "(end)";
-  const Token& t = seq[i];
-  switch (t.kind) {
-    case TokenKind::Ident:
-      return "ident " + printed_ident(seq, i);
-    case TokenKind::Punct:
-      return std::string("punct ") + t.punct() + (t.spacing() == Spacing::Joint ? " joint" : " alone");
-    case TokenKind::Literal:
-      return "literal " + std::string(seq.text_of(t));
-    case TokenKind::Group:
-      return "group " + std::to_string(static_cast<int>(t.delimiter())) + " ending at " +
-             std::to_string(t.group_end());
-  }
-  return "?";
-}
+using test_support::describe;
 
 // The first place where `got` is not the same token sequence as `want`, or
 // empty. Spans do not count; a Joint punctuation character must stay Joint,

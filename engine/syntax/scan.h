@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/frame/error.h"
 #include "engine/syntax/derive_item.h"
+#include "engine/syntax/error.h"
 #include "engine/syntax/token.h"
 
 namespace vexo {

@@ -2,14 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "engine/syntax/lexer.h"
 #include "engine/syntax/parser.h"
 #include "engine/syntax/printer.h"
-#include "tools/vexo-expand/tool_test.h"
 
 namespace vexo {
 namespace {
@@ -151,72 +149,6 @@ TEST(Scan, DeepNestingNeitherCrashesNorHangs) {
   ASSERT_EQ(got.size(), 2u) << joined(got);
   EXPECT_EQ(got[0], "1: accepted struct Deep `struct Deep;`");
   EXPECT_TRUE(got[1].starts_with("2: refused struct Types: " + std::string(kTooDeep) + " at 2:")) << got[1];
-}
-
-// ---- vexo-expand --scan ------------------------------------------------------
-
-using tool_test::Outcome;
-
-class ScanToolTest : public tool_test::ToolTest {
- protected:
-  std::string file(const std::string& name, const std::string& text) {
-    std::ofstream(dir_ / name, std::ios::binary) << text;
-    return name;
-  }
-
-  Outcome run(const std::string& args) { return run_command("'" VEXO_EXPAND "' " + args); }
-};
-
-TEST_F(ScanToolTest, ReportsEveryDefinitionAndExitsByTheWorstFile) {
-  file("good.rs", "pub struct A(u8);\nmod m {\n    enum B { X }\n}\n");
-  file("bad.rs", "struct C(u8)\nfn f() {}\nunion D { a: u8 }\n");
-  file("unlexed.rs", "struct E;\nconst S: &str = \"open;\n");
-  struct Case {
-    const char* args;
-    int status;
-    std::string out;
-    std::string err = {};
-  };
-  const Case cases[] = {
-      {.args = "--scan good.rs",
-       .status = 0,
-       .out = "good.rs:1: accepted struct A\ngood.rs:3: accepted enum B\n"
-              "1 files: 2 definitions, 2 accepted, 0 refused, 0 files not read or not lexed\n"},
-      {.args = "--scan good.rs bad.rs",
-       .status = 1,
-       .out = "good.rs:1: accepted struct A\ngood.rs:3: accepted enum B\n"
-              "bad.rs:1: refused struct C: expected `;`, found keyword `fn` at 2:1\nbad.rs:3: accepted union D\n"
-              "2 files: 4 definitions, 3 accepted, 1 refused, 0 files not read or not lexed\n"},
-      {.args = "--scan missing.rs unlexed.rs bad.rs",
-       .status = 2,
-       .out = "bad.rs:1: refused struct C: expected `;`, found keyword `fn` at 2:1\nbad.rs:3: accepted union D\n"
-              "3 files: 2 definitions, 1 accepted, 1 refused, 2 files not read or not lexed\n",
-       .err = "error: cannot open missing.rs: No such file or directory\n"
-              "unlexed.rs:2:17: error: unterminated double quote string\n"},
-      {.args = "good.rs --scan -- -x.rs",
-       .status = 2,
-       .out = "good.rs:1: accepted struct A\ngood.rs:3: accepted enum B\n"
-              "2 files: 2 definitions, 2 accepted, 0 refused, 1 files not read or not lexed\n",
-       .err = "error: cannot open -x.rs: No such file or directory\n"},
-      {.args = "--scan", .status = 2, .out = "", .err = "error: --scan needs at least one FILE\nusage: vexo-expand --scan FILE...\n"},
-      {.args = "--scan --tokens good.rs",
-       .status = 2,
-       .out = "",
-       .err = "error: `--tokens` does not go with --scan\nusage: vexo-expand --scan FILE...\n"},
-  };
-  for (const Case& c : cases) {
-    const Outcome r = run(c.args);
-    EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.out << r.err;
-    EXPECT_EQ(r.out, c.out) << c.args;
-    EXPECT_EQ(r.err, c.err) << c.args;
-  }
-}
-
-TEST_F(ScanToolTest, HelpNamesTheScanMode) {
-  const Outcome r = run("--help");
-  EXPECT_EQ(r.status, 0);
-  EXPECT_NE(r.out.find("vexo-expand --scan FILE..."), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("1 when some are refused"), std::string::npos) << r.out;
 }
 
 }  // namespace

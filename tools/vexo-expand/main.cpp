@@ -127,26 +127,6 @@ bool report_read(Read result, const std::string& name, int read_errno) {
   return false;
 }
 
-struct Position {
-  uint32_t line = 1;
-  uint32_t column = 1;
-};
-
-// Where the byte at `offset` is, counting columns in characters as the lexer does.
-Position position_of(std::string_view text, size_t offset) {
-  Position p;
-  for (size_t i = 0; i < offset && i < text.size(); ++i) {
-    const auto b = static_cast<unsigned char>(text[i]);
-    if (b == '\n') {
-      ++p.line;
-      p.column = 1;
-    } else if ((b & 0xC0) != 0x80) {
-      ++p.column;
-    }
-  }
-  return p;
-}
-
 // The length of the well-formed UTF-8 sequence at `i`, or 0.
 size_t utf8_length(std::string_view s, size_t i) {
   const auto b0 = static_cast<unsigned char>(s[i]);
@@ -185,7 +165,7 @@ std::string check_text(std::string_view name, std::string_view text) {
       what = "input contains a NUL byte (binary file?)";
     }
     if (what != nullptr) {
-      const Position p = position_of(text, i);
+      const vexo::LineCol p = vexo::Locator(text).at(i);
       return std::string(name) + ":" + std::to_string(p.line) + ":" + std::to_string(p.column) + ": error: " + what;
     }
     i += len;

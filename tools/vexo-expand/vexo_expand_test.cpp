@@ -1,33 +1,29 @@
 // Runs the built vexo-expand binary as a user would and checks its exit
-// status and the lines that matter on each stream.
+// status and the lines that matter on each stream, in both modes.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "engine/derives/derive_table.h"
-#include "tools/vexo-expand/tool_test.h"
+#include "engine/test_support/tool.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-using vexo::tool_test::Outcome;
+using vexo::test_support::Outcome;
 
 std::string replace_all(std::string s, const std::string& from, const std::string& to) {
   for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) s.replace(at, from.size(), to);
   return s;
 }
 
-class VexoExpandTest : public vexo::tool_test::ToolTest {
+class VexoExpandTest : public vexo::test_support::ToolTest {
  protected:
   // `args` is shell text; `{input}` stands for a file holding `input`, which
   // is also what standard input reads.
   Outcome run(const std::string& args, const std::string& input) {
-    const fs::path in = dir_ / "input.rs";
-    std::ofstream(in, std::ios::binary) << input;
-    return run_command("'" VEXO_EXPAND "' " + replace_all(args, "{input}", in.string()) + " <'" + in.string() + "'");
+    const std::string in = (dir_ / file("input.rs", input)).string();
+    return run_command("'" VEXO_EXPAND "' " + replace_all(args, "{input}", in) + " <'" + in + "'");
   }
 
   std::string input_path() const { return (dir_ / "input.rs").string(); }
@@ -156,6 +152,65 @@ TEST_F(VexoExpandTest, HelpAndUsageErrorsNameEveryDerive) {
     EXPECT_NE(help.out.find(row.name), std::string::npos) << row.name;
     EXPECT_NE(unknown.err.find(row.name), std::string::npos) << row.name;
   }
+}
+
+// ---- --scan ------------------------------------------------------------------
+
+class ScanToolTest : public vexo::test_support::ToolTest {
+ protected:
+  Outcome run(const std::string& args) { return run_command("'" VEXO_EXPAND "' " + args); }
+};
+
+TEST_F(ScanToolTest, ReportsEveryDefinitionAndExitsByTheWorstFile) {
+  file("good.rs", "pub struct A(u8);\nmod m {\n    enum B { X }\n}\n");
+  file("bad.rs", "struct C(u8)\nfn f() {}\nunion D { a: u8 }\n");
+  file("unlexed.rs", "struct E;\nconst S: &str = \"open;\n");
+  struct Case {
+    const char* args;
+    int status;
+    std::string out;
+    std::string err = {};
+  };
+  const Case cases[] = {
+      {.args = "--scan good.rs",
+       .status = 0,
+       .out = "good.rs:1: accepted struct A\ngood.rs:3: accepted enum B\n"
+              "1 files: 2 definitions, 2 accepted, 0 refused, 0 files not read or not lexed\n"},
+      {.args = "--scan good.rs bad.rs",
+       .status = 1,
+       .out = "good.rs:1: accepted struct A\ngood.rs:3: accepted enum B\n"
+              "bad.rs:1: refused struct C: expected `;`, found keyword `fn` at 2:1\nbad.rs:3: accepted union D\n"
+              "2 files: 4 definitions, 3 accepted, 1 refused, 0 files not read or not lexed\n"},
+      {.args = "--scan missing.rs unlexed.rs bad.rs",
+       .status = 2,
+       .out = "bad.rs:1: refused struct C: expected `;`, found keyword `fn` at 2:1\nbad.rs:3: accepted union D\n"
+              "3 files: 2 definitions, 1 accepted, 1 refused, 2 files not read or not lexed\n",
+       .err = "error: cannot open missing.rs: No such file or directory\n"
+              "unlexed.rs:2:17: error: unterminated double quote string\n"},
+      {.args = "good.rs --scan -- -x.rs",
+       .status = 2,
+       .out = "good.rs:1: accepted struct A\ngood.rs:3: accepted enum B\n"
+              "2 files: 2 definitions, 2 accepted, 0 refused, 1 files not read or not lexed\n",
+       .err = "error: cannot open -x.rs: No such file or directory\n"},
+      {.args = "--scan", .status = 2, .out = "", .err = "error: --scan needs at least one FILE\nusage: vexo-expand --scan FILE...\n"},
+      {.args = "--scan --tokens good.rs",
+       .status = 2,
+       .out = "",
+       .err = "error: `--tokens` does not go with --scan\nusage: vexo-expand --scan FILE...\n"},
+  };
+  for (const Case& c : cases) {
+    const Outcome r = run(c.args);
+    EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.out << r.err;
+    EXPECT_EQ(r.out, c.out) << c.args;
+    EXPECT_EQ(r.err, c.err) << c.args;
+  }
+}
+
+TEST_F(ScanToolTest, HelpNamesTheScanMode) {
+  const Outcome r = run("--help");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.out.find("vexo-expand --scan FILE..."), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("1 when some are refused"), std::string::npos) << r.out;
 }
 
 }  // namespace
