@@ -19,6 +19,7 @@
 
 #include "engine/ffi/boundary.h"
 #include "engine/ffi/wire_rules.h"
+#include "engine/syntax/keyword.h"
 #include "engine/syntax/literal.h"
 #include "engine/syntax/token.h"
 #include "engine/syntax/unicode.h"
@@ -39,18 +40,6 @@ namespace {
 using vexo::Token;
 using vexo::TokenKind;
 using vexo::TokenSeq;
-
-// Every punctuation character a token may hold.
-bool is_punct_char(uint32_t c) {
-  switch (c) {
-    case '=': case '<': case '>': case '!': case '~': case '+': case '-': case '*':
-    case '/': case '%': case '^': case '&': case '|': case '@': case '.': case ',':
-    case ';': case ':': case '#': case '$': case '?': case '\'':
-      return true;
-    default:
-      return false;
-  }
-}
 
 // Decodes the UTF-8 sequence at s[i], advancing i past it. Refuses overlong
 // forms, surrogates and code points above U+10FFFF.
@@ -122,11 +111,6 @@ bool host_identifier(std::string_view text, vexo::ffi::InputNameChars* known) {
     if (!vexo::unicode::is_xid_continue(c) && !(known != nullptr && known->can_continue(c))) return false;
   }
   return true;
-}
-
-// Names that `r#` cannot make raw: the path segment keywords, `_` and `$crate`.
-bool can_be_raw(std::string_view name) {
-  return name != "_" && name != "crate" && name != "self" && name != "super" && name != "Self" && name != "$crate";
 }
 
 std::string hex(uint32_t value) {
@@ -213,7 +197,7 @@ std::optional<std::pair<size_t, std::string>> vexo::ffi::check_records(Token* to
           // The host lexed the input's names already; judging them again by
           // tables of another Unicode version would refuse what it accepts.
           if (!valid_utf8(token_text)) return fault(i, "identifier text is not valid UTF-8");
-          if (t.sub == 1 && !can_be_raw(token_text)) {
+          if (t.sub == 1 && !vexo::can_be_raw(token_text)) {
             return fault(i, "`" + std::string(token_text) + "` cannot be a raw identifier");
           }
           break;
@@ -223,12 +207,12 @@ std::optional<std::pair<size_t, std::string>> vexo::ffi::check_records(Token* to
           if (!valid_utf8(token_text)) return fault(i, "identifier text is not valid UTF-8");
           return fault(i, "`" + std::string(token_text) + "` is not an identifier");
         }
-        if (t.sub == 1 && !can_be_raw(token_text)) {
+        if (t.sub == 1 && !vexo::can_be_raw(token_text)) {
           return fault(i, "`" + std::string(token_text) + "` cannot be a raw identifier");
         }
         break;
       case TokenKind::Punct:
-        if (!is_punct_char(t.a)) {
+        if (!vexo::is_punct_char(t.a)) {
           return fault(i, "punctuation character " + hex(t.a) + " is not one the language has");
         }
         if (t.sub > 1) return fault(i, "punctuation with spacing " + std::to_string(t.sub));

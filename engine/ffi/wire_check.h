@@ -28,6 +28,7 @@
 
 #include "engine/derives/derive_table.h"
 #include "engine/ffi/vexo_ffi.h"
+#include "engine/syntax/keyword.h"
 #include "engine/syntax/literal.h"
 #include "engine/syntax/unicode.h"
 
@@ -100,7 +101,7 @@ struct NameChars {
 // names of the characters that `input` holds.
 inline bool wire_identifier(std::string_view s, bool raw, const NameChars& input) {
   if (s == "$crate") return !raw;
-  if (raw && (s == "_" || s == "crate" || s == "self" || s == "super" || s == "Self")) return false;
+  if (raw && !can_be_raw(s)) return false;
   std::vector<char32_t> cs;
   if (!wire_utf8(s, &cs) || cs.empty()) return false;
   if (cs[0] != U'_' && !unicode::is_xid_start(cs[0]) && input.first.count(cs[0]) == 0) return false;
@@ -116,7 +117,6 @@ inline bool wire_identifier(std::string_view s, bool raw, const NameChars& input
 // given the characters of its input's names.
 inline std::optional<size_t> first_wire_fault(const vexo_token* r, size_t count, std::string_view text,
                                               const NameChars* output_of = nullptr) {
-  constexpr std::string_view kPunct = "=<>!~+-*/%^&|@.,;:#$?'";
   std::vector<size_t> ends{count};
   for (size_t i = 0; i < count; ++i) {
     while (ends.back() == i) ends.pop_back();
@@ -128,13 +128,11 @@ inline std::optional<size_t> first_wire_fault(const vexo_token* r, size_t count,
     switch (t.kind) {
       case 0:
         if (t.sub > 1 || s.empty() || !wire_utf8(s)) return i;
-        if (t.sub == 1 && (s == "_" || s == "crate" || s == "self" || s == "super" || s == "Self" || s == "$crate")) {
-          return i;
-        }
+        if (t.sub == 1 && !can_be_raw(s)) return i;
         if (output_of != nullptr && !wire_identifier(s, t.sub == 1, *output_of)) return i;
         break;
       case 1:
-        if (t.a == 0 || t.a > 0x7F || kPunct.find(static_cast<char>(t.a)) == std::string_view::npos) return i;
+        if (!is_punct_char(t.a)) return i;
         if (t.sub > 1 || t.b != 0) return i;
         break;
       case 2:
