@@ -41,36 +41,13 @@ using vexo::Token;
 using vexo::TokenKind;
 using vexo::TokenSeq;
 
-// Decodes the UTF-8 sequence at s[i], advancing i past it. Refuses overlong
-// forms, surrogates and code points above U+10FFFF.
+// Decodes the UTF-8 character at s[i], advancing i past it; false when none
+// is well-formed there.
 bool next_code_point(std::string_view s, size_t& i, char32_t& out) {
-  const auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
-  const unsigned char b0 = byte(i);
-  size_t len;
-  char32_t c;
-  char32_t min;
-  if (b0 < 0x80) {
-    out = b0;
-    ++i;
-    return true;
-  } else if ((b0 & 0xE0) == 0xC0) {
-    len = 2, c = b0 & 0x1F, min = 0x80;
-  } else if ((b0 & 0xF0) == 0xE0) {
-    len = 3, c = b0 & 0x0F, min = 0x800;
-  } else if ((b0 & 0xF8) == 0xF0) {
-    len = 4, c = b0 & 0x07, min = 0x10000;
-  } else {
-    return false;
-  }
-  if (s.size() - i < len) return false;
-  for (size_t k = 1; k < len; ++k) {
-    if ((byte(i + k) & 0xC0) != 0x80) return false;
-    c = (c << 6) | (byte(i + k) & 0x3F);
-  }
-  if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
-  out = c;
-  i += len;
-  return true;
+  const vexo::unicode::Decoded d = vexo::unicode::decode_utf8(s.substr(i));
+  out = d.c;
+  i += d.length;
+  return d.length > 0;
 }
 
 bool valid_utf8(std::string_view s) {

@@ -74,19 +74,10 @@ struct WireInput {
 // Appends the code points to `out` when given.
 inline bool wire_utf8(std::string_view s, std::vector<char32_t>* out = nullptr) {
   for (size_t i = 0; i < s.size();) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    const size_t n = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
-    if (n == 0 || s.size() - i < n) return false;
-    char32_t c = n == 1 ? b : b & (0x7F >> n);
-    for (size_t k = 1; k < n; ++k) {
-      const auto cb = static_cast<unsigned char>(s[i + k]);
-      if ((cb & 0xC0) != 0x80) return false;
-      c = (c << 6) | (cb & 0x3F);
-    }
-    const char32_t min = n == 1 ? 0 : n == 2 ? 0x80 : n == 3 ? 0x800 : 0x10000;
-    if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
-    if (out != nullptr) out->push_back(c);
-    i += n;
+    const unicode::Decoded d = unicode::decode_utf8(s.substr(i));
+    if (d.length == 0) return false;
+    if (out != nullptr) out->push_back(d.c);
+    i += d.length;
   }
   return true;
 }
