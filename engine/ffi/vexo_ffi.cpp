@@ -19,7 +19,6 @@
 
 #include "engine/ffi/boundary.h"
 #include "engine/ffi/wire_rules.h"
-#include "engine/syntax/keyword.h"
 #include "engine/syntax/literal.h"
 #include "engine/syntax/token.h"
 #include "engine/syntax/unicode.h"

@@ -28,7 +28,6 @@
 
 #include "engine/derives/derive_table.h"
 #include "engine/ffi/vexo_ffi.h"
-#include "engine/syntax/keyword.h"
 #include "engine/syntax/literal.h"
 #include "engine/syntax/unicode.h"
 

@@ -1,6 +1,8 @@
 // The keywords of engine/tables/keywords.def: the parser's `Kw` of a word,
-// and what the lexer, the printer, the definition scan and the C ABI's checks
-// ask about one.
+// and what the printer and the definition scan ask about one. The rows live
+// in keyword.cpp, so that a unit that needs only the enumerators does not
+// compile them; can_be_raw, which the lexer and the C ABI need, is in
+// token.h.
 #pragma once
 
 #include <cstddef>
@@ -33,52 +35,26 @@ struct KeywordRow {
   }
 };
 
-// The rows in table order: the row of `kw` is kKeywordRows[size_t(kw) - 1].
-inline constexpr KeywordRow kKeywordRows[] = {
-#define VEXO_KEYWORD(kw, text, category, item, operand, expr, no_raw) \
-  {text, KeywordCategory::category, (item) != 0, (operand) != 0, (expr) != 0, (no_raw) != 0},
-#include "engine/tables/keywords.def"
-};
-
 // The keyword that `text` spells, or Kw::None.
-constexpr Kw keyword_of(std::string_view text) {
-  for (size_t i = 0; i < std::size(kKeywordRows); ++i) {
-    if (kKeywordRows[i].text == text) return static_cast<Kw>(i + 1);
-  }
-  return Kw::None;
-}
+Kw keyword_of(std::string_view text);
+
+// The row of a keyword other than Kw::None.
+const KeywordRow& keyword_row(Kw kw);
 
 // The row of the keyword that `text` spells, or nullptr for another word.
-constexpr const KeywordRow* find_keyword(std::string_view text) {
-  const Kw kw = keyword_of(text);
-  return kw == Kw::None ? nullptr : &kKeywordRows[static_cast<size_t>(kw) - 1];
-}
+const KeywordRow* find_keyword(std::string_view text);
 
 // Every keyword before this one is a keyword everywhere (strict or
 // reserved); this one and every one after it are names in some edition or
-// context.
+// context. keyword_test.cpp checks that the table keeps to that order.
 inline constexpr Kw kFirstIdentifierKeyword = [] {
+  constexpr KeywordCategory kCategories[] = {
+#define VEXO_KEYWORD(kw, text, category, item, operand, expr, no_raw) KeywordCategory::category,
+#include "engine/tables/keywords.def"
+  };
   size_t i = 0;
-  while (i < std::size(kKeywordRows) && kKeywordRows[i].everywhere()) ++i;
+  while (i < std::size(kCategories) && kCategories[i] <= KeywordCategory::Reserved) ++i;
   return static_cast<Kw>(i + 1);
 }();
-
-static_assert(
-    [] {
-      for (size_t i = 0; i < std::size(kKeywordRows); ++i) {
-        if (kKeywordRows[i].everywhere() != (i + 1 < static_cast<size_t>(kFirstIdentifierKeyword))) return false;
-        for (size_t j = 0; j < i; ++j) {
-          if (kKeywordRows[j].text == kKeywordRows[i].text) return false;
-        }
-      }
-      return true;
-    }(),
-    "keywords.def: every word once, the strict and reserved ones before the others");
-
-// Whether `r#` can make `name` raw.
-constexpr bool can_be_raw(std::string_view name) {
-  const KeywordRow* row = find_keyword(name);
-  return row == nullptr || !row->no_raw;
-}
 
 }  // namespace vexo

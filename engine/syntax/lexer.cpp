@@ -13,7 +13,6 @@
 
 #include <algorithm>
 
-#include "engine/syntax/keyword.h"
 #include "engine/syntax/literal.h"
 #include "engine/syntax/unicode.h"
 

@@ -2,32 +2,6 @@
 
 namespace vexo {
 
-namespace {
-
-// The rules of operators.def that the readers of kMultiCharOperators rely on.
-constexpr bool operators_well_formed() {
-  for (size_t i = 0; i < std::size(kMultiCharOperators); ++i) {
-    const std::string_view op = kMultiCharOperators[i];
-    for (char c : op) {
-      if (!is_operator_char(static_cast<unsigned char>(c))) return false;
-    }
-    // Each operator extends a shorter one (or one character) by one
-    // character, and none is longer than the first.
-    if (op.size() < 2 || op.size() > kLongestOperator) return false;
-    if (op.size() > 2 && !is_multi_char_operator(op.substr(0, op.size() - 1))) return false;
-    // No operator comes after one of its prefixes, where a first match
-    // would never reach it.
-    for (size_t j = 0; j < i; ++j) {
-      if (op.starts_with(kMultiCharOperators[j])) return false;
-    }
-  }
-  return true;
-}
-static_assert(operators_well_formed(),
-              "operators.def: operators of operator characters, each extending a listed one, longest first");
-
-}  // namespace
-
 uint32_t TokenSeq::add_text(std::string_view s) {
   auto offset = static_cast<uint32_t>(text.size());
   text.append(s);

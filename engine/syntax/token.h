@@ -77,7 +77,7 @@ constexpr bool is_operator_char(uint32_t c) {
 
 // The multi-character operators, longest first (engine/tables/operators.def).
 inline constexpr std::string_view kMultiCharOperators[] = {
-#define VEXO_OPERATOR(text) text,
+#define VEXO_OPERATOR(text) std::string_view(text, sizeof(text) - 1),
 #include "engine/tables/operators.def"
 };
 
@@ -193,5 +193,9 @@ inline void reserve_more(std::vector<Token>& tokens, size_t more) {
 
 // The printed form of an identifier: `r#` and the name for a raw one.
 std::string printed_ident(const TokenSeq& seq, uint32_t index);
+
+// Whether `r#` can make `name` raw: not a path segment keyword, `_` or
+// `$crate` (the no_raw column of engine/tables/keywords.def; keyword.cpp).
+bool can_be_raw(std::string_view name);
 
 }  // namespace vexo
