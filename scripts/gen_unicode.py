@@ -2,6 +2,8 @@
 """Generates engine/syntax/unicode_tables.inc from the Unicode Character Database.
 
 Usage: python3 scripts/gen_unicode.py [DIR] > engine/syntax/unicode_tables.inc
+       python3 scripts/gen_unicode.py --check [DIR]
+       python3 scripts/gen_unicode.py --fetch
 
 The tables follow the Unicode version of the newest stable compiler the crate
 supports: rustc 1.95 lexes identifiers and normalizes them to NFC by Unicode
@@ -14,18 +16,25 @@ SHA-256 before it is read:
   icu_properties_data 2.1.2 (crates.io; ICU 78, Unicode 17.0.0): Grapheme_Extend,
       and XID_Start and XID_Continue again, which must agree with the first.
 
-They are fetched with pip and cargo into a temporary directory, or read from
-DIR when it holds both files (unicodedata2-17.0.0.tar.gz and
-icu_properties_data-2.1.2.crate). The output depends only on their contents,
-so every run prints the same text. Each property table is a sorted list of
-disjoint inclusive ranges, adjacent ranges merged, for binary search in
+They are read from DIR when it is given and holds both files
+(unicodedata2-17.0.0.tar.gz and icu_properties_data-2.1.2.crate), and
+otherwise from build/unicode-sources, where they are fetched with pip and
+cargo the first time. The output depends only on their contents, so every run
+prints the same text. Each property table is a sorted list of disjoint
+inclusive ranges, adjacent ranges merged, for binary search in
 engine/syntax/unicode.cpp.
+
+--check generates the tables into a temporary file and compares it with
+engine/syntax/unicode_tables.inc: it prints the difference and fails when
+they differ. --fetch only fetches the packages into build/unicode-sources.
 """
 
+import difflib
 import glob
 import hashlib
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tarfile
@@ -43,6 +52,10 @@ NFC_QC_YES = 0
 # Hangul syllables decompose and compose by arithmetic, not by table.
 HANGUL_SYLLABLES = range(0xAC00, 0xD7A4)
 
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+TABLES = os.path.join(ROOT, "engine", "syntax", "unicode_tables.inc")
+CACHE = os.path.join(ROOT, "build", "unicode-sources")
+
 
 def fail(message):
     sys.exit(f"gen_unicode: {message}")
@@ -50,11 +63,11 @@ def fail(message):
 
 # ---- Fetching ------------------------------------------------------------------
 
-def checked(path, sha256):
+def checked(path, sha256, hint=""):
     with open(path, "rb") as f:
         digest = hashlib.sha256(f.read()).hexdigest()
     if digest != sha256:
-        fail(f"{path} has SHA-256 {digest}, not the pinned {sha256}")
+        fail(f"{path} has SHA-256 {digest}, not the pinned {sha256}{hint}")
     return path
 
 
@@ -79,6 +92,32 @@ def fetch_crate(into):
     if not found:
         fail(f"cargo fetched {name} {version}, but {file} is not under {cargo_home}/registry/cache")
     return checked(found[0], sha256)
+
+
+def cached(spec, fetch):
+    """The package of `spec` in CACHE, fetched there first when it is not."""
+    file, sha256 = spec[2], spec[3]
+    path = os.path.join(CACHE, file)
+    if os.path.isfile(path):
+        return checked(path, sha256, "; remove it to fetch it again")
+    os.makedirs(CACHE, exist_ok=True)
+    with tempfile.TemporaryDirectory() as tmp:
+        fetched = fetch(tmp)
+        # Copied beside its place and renamed, so that the cache never holds
+        # a part of a file.
+        partial = path + ".part"
+        shutil.copyfile(fetched, partial)
+        os.replace(partial, path)
+    return path
+
+
+def sources(given):
+    """The two packages: from DIR when it is given, else from the cache."""
+    if given:
+        return (checked(os.path.join(given, UCD_SDIST[2]), UCD_SDIST[3]),
+                checked(os.path.join(given, ICU_CRATE[2]), ICU_CRATE[3]))
+    return (cached(UCD_SDIST, lambda tmp: fetch_sdist(os.path.join(tmp, "pypi"))),
+            cached(ICU_CRATE, lambda tmp: fetch_crate(os.path.join(tmp, "crate"))))
 
 
 def member(archive, suffix):
@@ -239,24 +278,15 @@ def emit_rows(out, decl, rows, per_line):
     out.append("")
 
 
-def main():
-    if len(sys.argv) > 2:
-        sys.exit(__doc__)
-    with tempfile.TemporaryDirectory() as tmp:
-        given = sys.argv[1] if len(sys.argv) == 2 else None
-        if given:
-            sdist = checked(os.path.join(given, UCD_SDIST[2]), UCD_SDIST[3])
-            crate = checked(os.path.join(given, ICU_CRATE[2]), ICU_CRATE[3])
-        else:
-            sdist = fetch_sdist(os.path.join(tmp, "pypi"))
-            crate = fetch_crate(os.path.join(tmp, "crate"))
-        ucd = Ucd(sdist)
-        xid_start = ranges_where(lambda c: ucd.flags(c) & XID_START_MASK)
-        xid_continue = ranges_where(lambda c: ucd.flags(c) & XID_CONTINUE_MASK)
-        for name, ours in (("xid_start", xid_start), ("xid_continue", xid_continue)):
-            if icu_binary_property(crate, name) != ours:
-                fail(f"unicodedata2 and icu_properties_data disagree on {name}")
-        grapheme_extend = icu_binary_property(crate, "grapheme_extend")
+def generate(sdist, crate):
+    """The text of unicode_tables.inc."""
+    ucd = Ucd(sdist)
+    xid_start = ranges_where(lambda c: ucd.flags(c) & XID_START_MASK)
+    xid_continue = ranges_where(lambda c: ucd.flags(c) & XID_CONTINUE_MASK)
+    for name, ours in (("xid_start", xid_start), ("xid_continue", xid_continue)):
+        if icu_binary_property(crate, name) != ours:
+            fail(f"unicodedata2 and icu_properties_data disagree on {name}")
+    grapheme_extend = icu_binary_property(crate, "grapheme_extend")
 
     printable = ranges_where(lambda c: ucd.flags(c) & PRINTABLE_MASK)
     nfc_maybe_changes = ranges_where(lambda c: ucd.nfc_quick_check(c) != NFC_QC_YES)
@@ -314,7 +344,41 @@ def main():
     out.append("// Canonical pairs that compose (Hangul syllables apart), by first and second.")
     emit_rows(out, "constexpr Composition kCompositions[]",
               [f"{{0x{a:04X}, 0x{b:04X}, 0x{c:04X}}}" for a, b, c in compositions], 3)
-    sys.stdout.write("\n".join(out).rstrip("\n") + "\n")
+    return "\n".join(out).rstrip("\n") + "\n"
+
+
+def check(text):
+    """Compares `text`, written to a temporary file, with TABLES; exits with
+    the difference when they differ."""
+    with tempfile.TemporaryDirectory() as tmp:
+        generated = os.path.join(tmp, "unicode_tables.inc")
+        with open(generated, "w") as f:
+            f.write(text)
+        with open(generated) as new, open(TABLES) as old:
+            diff = list(difflib.unified_diff(old.readlines(), new.readlines(),
+                                             "engine/syntax/unicode_tables.inc", "generated"))
+    if diff:
+        sys.stderr.writelines(diff[:40])
+        if len(diff) > 40:
+            sys.stderr.write(f"... and {len(diff) - 40} more lines of difference\n")
+        fail("engine/syntax/unicode_tables.inc is not what scripts/gen_unicode.py makes; regenerate it with:\n"
+             "  python3 scripts/gen_unicode.py > engine/syntax/unicode_tables.inc")
+    print("gen_unicode: engine/syntax/unicode_tables.inc is current")
+
+
+def main():
+    args = sys.argv[1:]
+    mode = args.pop(0) if args and args[0] in ("--check", "--fetch") else None
+    if len(args) > 1 or (mode == "--fetch" and args) or any(a.startswith("-") for a in args):
+        sys.exit(__doc__)
+    sdist, crate = sources(args[0] if args else None)
+    if mode == "--fetch":
+        return
+    text = generate(sdist, crate)
+    if mode == "--check":
+        check(text)
+    else:
+        sys.stdout.write(text)
 
 
 if __name__ == "__main__":

@@ -38,16 +38,23 @@ struct Record {
 
 const _: () = assert!(std::mem::size_of::<Record>() == 16);
 
+// The numbers of the wire format, as engine/tables/wire.def has them; the
+// tests below compare each with its row there.
+
+// A record's `kind`.
 const IDENT: u8 = 0;
 const PUNCT: u8 = 1;
 const LITERAL: u8 = 2;
 const GROUP: u8 = 3;
 
+// A group record's `sub`.
+const PARENTHESIS: u8 = 0;
+const BRACE: u8 = 1;
+const BRACKET: u8 = 2;
+const INVISIBLE: u8 = 3;
+
 /// The span handle of tokens that the engine made itself.
 const CALL_SITE: u32 = 0xFFFF_FFFF;
-
-/// Every punctuation character a token may hold.
-const PUNCT_CHARS: &str = "=<>!~+-*/%^&|@.,;:#$?'";
 
 // `vexo_status`, a C enum of int size.
 const STATUS_OK: c_uint = 0;
@@ -55,6 +62,9 @@ const STATUS_OK: c_uint = 0;
 const STATUS_ABORT: c_uint = 1;
 #[cfg(test)]
 const STATUS_INVALID_INPUT: c_uint = 2;
+
+/// Every punctuation character a token may hold (engine/tables/punctuation.def).
+const PUNCT_CHARS: &str = "=<>!~+-*/%^&|@.,;:#$?'";
 
 /// Mirrors `vexo_output`.
 #[repr(C)]
@@ -289,10 +299,10 @@ fn index_u32(n: usize) -> u32 {
 
 fn delimiter_code(delimiter: Delimiter) -> u8 {
     match delimiter {
-        Delimiter::Parenthesis => 0,
-        Delimiter::Brace => 1,
-        Delimiter::Bracket => 2,
-        Delimiter::None => 3,
+        Delimiter::Parenthesis => PARENTHESIS,
+        Delimiter::Brace => BRACE,
+        Delimiter::Bracket => BRACKET,
+        Delimiter::None => INVISIBLE,
     }
 }
 
@@ -372,9 +382,9 @@ fn build(records: &[Record], text: &[u8], spans: &[Span]) -> Result<TokenStream,
             }
             GROUP => {
                 let delimiter = match r.sub {
-                    0 => Delimiter::Parenthesis,
-                    1 => Delimiter::Brace,
-                    2 => Delimiter::Bracket,
+                    PARENTHESIS => Delimiter::Parenthesis,
+                    BRACE => Delimiter::Brace,
+                    BRACKET => Delimiter::Bracket,
                     _ => Delimiter::None,
                 };
                 let end = r.a as usize;
@@ -486,10 +496,169 @@ mod tests {
         idents
     }
 
+    /// The rows of `row` in one of the engine's tables (engine/tables/),
+    /// each as its arguments, with the quotes of a character or string
+    /// argument taken off.
+    fn table_rows(table: &str, row: &str) -> Vec<Vec<String>> {
+        let mut rows = Vec::new();
+        for line in table.lines() {
+            let Some(args) = line
+                .strip_prefix(row)
+                .and_then(|rest| rest.strip_prefix('('))
+                .and_then(|rest| rest.strip_suffix(')'))
+            else {
+                continue;
+            };
+            // Split at the commas outside quotes: `VEXO_PUNCT(',', 1)`.
+            let mut fields = vec![String::new()];
+            let mut quote = None;
+            let mut escaped = false;
+            for c in args.chars() {
+                match quote {
+                    Some(_) if escaped => escaped = false,
+                    Some(_) if c == '\\' => {
+                        escaped = true;
+                        continue;
+                    }
+                    Some(q) if c == q => quote = None,
+                    Some(_) => {}
+                    None if c == '"' || c == '\'' => quote = Some(c),
+                    None if c == ',' => {
+                        fields.push(String::new());
+                        continue;
+                    }
+                    None => {}
+                }
+                fields.last_mut().unwrap().push(c);
+            }
+            rows.push(
+                fields
+                    .iter()
+                    .map(|field| {
+                        let field = field.trim();
+                        let quoted = field.len() >= 2
+                            && (field.starts_with('"') || field.starts_with('\''))
+                            && field.ends_with(&field[..1]);
+                        if quoted {
+                            field[1..field.len() - 1].to_owned()
+                        } else {
+                            field.to_owned()
+                        }
+                    })
+                    .collect(),
+            );
+        }
+        rows
+    }
+
+    /// The number of a table row: decimal, or hexadecimal after `0x`.
+    fn number(text: &str) -> u32 {
+        match text.strip_prefix("0x") {
+            Some(hex) => u32::from_str_radix(hex, 16),
+            None => text.parse(),
+        }
+        .unwrap_or_else(|_| panic!("`{text}` is not a number"))
+    }
+
+    /// The rows of `row` in wire.def, as names and numbers.
+    fn wire_rows(row: &str) -> Vec<(String, u32)> {
+        table_rows(include_str!("../engine/tables/wire.def"), row)
+            .into_iter()
+            .map(|args| (args[0].clone(), number(&args[1])))
+            .collect()
+    }
+
+    #[test]
+    fn the_wire_numbers_are_those_of_the_engine_table() {
+        let rows = |pairs: &[(&str, u32)]| -> Vec<(String, u32)> {
+            pairs
+                .iter()
+                .map(|&(name, n)| (name.to_owned(), n))
+                .collect()
+        };
+        // Every kind and delimiter: one that the table adds is one this side
+        // cannot read yet.
+        let kinds = [IDENT, PUNCT, LITERAL, GROUP].map(u32::from);
+        assert_eq!(
+            wire_rows("VEXO_RECORD_KIND"),
+            rows(&[
+                ("Ident", kinds[0]),
+                ("Punct", kinds[1]),
+                ("Literal", kinds[2]),
+                ("Group", kinds[3]),
+            ])
+        );
+        let delimiters = [PARENTHESIS, BRACE, BRACKET, INVISIBLE].map(u32::from);
+        assert_eq!(
+            wire_rows("VEXO_DELIMITER"),
+            rows(&[
+                ("Parenthesis", delimiters[0]),
+                ("Brace", delimiters[1]),
+                ("Bracket", delimiters[2]),
+                ("None", delimiters[3]),
+            ])
+        );
+        assert_eq!(
+            wire_rows("VEXO_SPAN_HANDLE"),
+            rows(&[("CallSite", CALL_SITE)])
+        );
+        // The statuses this side names; any other is a failure with a message.
+        let statuses = wire_rows("VEXO_STATUS");
+        for (name, ours) in [
+            ("OK", STATUS_OK),
+            ("ABORT", STATUS_ABORT),
+            ("INVALID_INPUT", STATUS_INVALID_INPUT),
+        ] {
+            assert!(
+                statuses.contains(&(name.to_owned(), ours)),
+                "VEXO_{name} is {ours} here: {statuses:?}"
+            );
+        }
+    }
+
+    #[test]
+    fn the_punctuation_characters_are_those_of_the_engine_table() {
+        let rows = table_rows(
+            include_str!("../engine/tables/punctuation.def"),
+            "VEXO_PUNCT",
+        );
+        let mut theirs: Vec<char> = rows
+            .iter()
+            .map(|args| args[0].parse::<char>().expect("one character"))
+            .collect();
+        let mut ours: Vec<char> = PUNCT_CHARS.chars().collect();
+        theirs.sort_unstable();
+        ours.sort_unstable();
+        assert_eq!(ours, theirs);
+    }
+
+    #[test]
+    fn the_registered_derives_are_the_rows_of_the_engine_table() {
+        let rows = table_rows(include_str!("../engine/tables/derives.def"), "VEXO_DERIVE");
+        let theirs: Vec<(&str, &str, Vec<&str>)> = rows
+            .iter()
+            .map(|args| {
+                // The C++ generator `float_` is the entry `float`.
+                let entry = args[1].strip_suffix('_').unwrap_or(&args[1]);
+                let helpers = if args[2].is_empty() {
+                    vec![]
+                } else {
+                    vec![args[2].as_str()]
+                };
+                (args[0].as_str(), entry, helpers)
+            })
+            .collect();
+        let ours: Vec<(&str, &str, Vec<&str>)> = crate::DERIVE_ROWS
+            .iter()
+            .map(|&(name, entry, helpers)| (name, entry, helpers.to_vec()))
+            .collect();
+        assert_eq!(ours, theirs);
+    }
+
     #[test]
     fn every_registered_derive_is_known_to_the_engine() {
-        assert!(!crate::DERIVE_NAMES.is_empty());
-        for name in crate::DERIVE_NAMES {
+        assert!(!crate::DERIVE_ROWS.is_empty());
+        for &(name, _, _) in crate::DERIVE_ROWS {
             let output = call(name, &[], b"").expect("an output");
             // An empty definition does not parse: compile-error tokens.
             assert_eq!(output.status(), STATUS_OK, "{name}: {}", output.message());

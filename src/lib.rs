@@ -208,9 +208,11 @@ use proc_macro::TokenStream;
 
 mod bridge;
 
-/// The derive table as the host reads it. Each row is a derive's
+/// The derive table as the host reads it: the rows of
+/// engine/tables/derives.def, in its order. Each row is a derive's
 /// documentation, its name, its entry function and its helper attributes;
-/// the entry hands the tokens to the engine's generator of the same name.
+/// the entry hands the tokens to the engine's generator of the same name. A
+/// test of the bridge compares the rows with the engine's.
 macro_rules! derives {
     ($(
         $(#[$doc:meta])*
@@ -224,9 +226,11 @@ macro_rules! derives {
             }
         )*
 
-        /// Every derive name of the table, in table order.
+        /// Every row of the table, in table order: the derive's name, its
+        /// entry and its helper attributes.
         #[cfg(test)]
-        const DERIVE_NAMES: &[&str] = &[$(stringify!($name)),*];
+        const DERIVE_ROWS: &[(&str, &str, &[&str])] =
+            &[$((stringify!($name), stringify!($entry), &[$(stringify!($helper)),*])),*];
     };
 }
 

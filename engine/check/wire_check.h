@@ -73,19 +73,10 @@ struct WireInput {
 // Appends the code points to `out` when given.
 inline bool wire_utf8(std::string_view s, std::vector<char32_t>* out = nullptr) {
   for (size_t i = 0; i < s.size();) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    const size_t n = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
-    if (n == 0 || s.size() - i < n) return false;
-    char32_t c = n == 1 ? b : b & (0x7F >> n);
-    for (size_t k = 1; k < n; ++k) {
-      const auto cb = static_cast<unsigned char>(s[i + k]);
-      if ((cb & 0xC0) != 0x80) return false;
-      c = (c << 6) | (cb & 0x3F);
-    }
-    const char32_t min = n == 1 ? 0 : n == 2 ? 0x80 : n == 3 ? 0x800 : 0x10000;
-    if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
-    if (out != nullptr) out->push_back(c);
-    i += n;
+    const unicode::Decoded d = unicode::decode_utf8(s.substr(i));
+    if (d.length == 0) return false;
+    if (out != nullptr) out->push_back(d.c);
+    i += d.length;
   }
   return true;
 }
@@ -100,7 +91,7 @@ struct NameChars {
 // names of the characters that `input` holds.
 inline bool wire_identifier(std::string_view s, bool raw, const NameChars& input) {
   if (s == "$crate") return !raw;
-  if (raw && (s == "_" || s == "crate" || s == "self" || s == "super" || s == "Self")) return false;
+  if (raw && !can_be_raw(s)) return false;
   std::vector<char32_t> cs;
   if (!wire_utf8(s, &cs) || cs.empty()) return false;
   if (cs[0] != U'_' && !unicode::is_xid_start(cs[0]) && input.first.count(cs[0]) == 0) return false;
@@ -116,7 +107,6 @@ inline bool wire_identifier(std::string_view s, bool raw, const NameChars& input
 // given the characters of its input's names.
 inline std::optional<size_t> first_wire_fault(const vexo_token* r, size_t count, std::string_view text,
                                               const NameChars* output_of = nullptr) {
-  constexpr std::string_view kPunct = "=<>!~+-*/%^&|@.,;:#$?'";
   std::vector<size_t> ends{count};
   for (size_t i = 0; i < count; ++i) {
     while (ends.back() == i) ends.pop_back();
@@ -128,13 +118,11 @@ inline std::optional<size_t> first_wire_fault(const vexo_token* r, size_t count,
     switch (t.kind) {
       case 0:
         if (t.sub > 1 || s.empty() || !wire_utf8(s)) return i;
-        if (t.sub == 1 && (s == "_" || s == "crate" || s == "self" || s == "super" || s == "Self" || s == "$crate")) {
-          return i;
-        }
+        if (t.sub == 1 && !can_be_raw(s)) return i;
         if (output_of != nullptr && !wire_identifier(s, t.sub == 1, *output_of)) return i;
         break;
       case 1:
-        if (t.a == 0 || t.a > 0x7F || kPunct.find(static_cast<char>(t.a)) == std::string_view::npos) return i;
+        if (!is_punct_char(t.a)) return i;
         if (t.sub > 1 || t.b != 0) return i;
         break;
       case 2:

@@ -4,9 +4,8 @@ namespace vexo {
 
 namespace {
 constexpr DeriveRow kRows[] = {
-#define VEXO_DERIVE(name, generator, helper) {#name, helper, &generator},
-#include "engine/derives/derives.def"
-#undef VEXO_DERIVE
+#define VEXO_DERIVE(name, generator, helper) {derive_name::generator, helper, &generator},
+#include "engine/tables/derives.def"
 };
 }  // namespace
 

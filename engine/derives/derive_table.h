@@ -1,4 +1,4 @@
-// The derive table and the generators it names.
+// The derive table (engine/tables/derives.def) and the generators it names.
 #pragma once
 
 #include <span>
@@ -13,8 +13,14 @@ namespace vexo {
 using Generator = TokenSeq (*)(const TokenSeq& input);
 
 #define VEXO_DERIVE(name, generator, helper) TokenSeq generator(const TokenSeq& input);
-#include "engine/derives/derives.def"
-#undef VEXO_DERIVE
+#include "engine/tables/derives.def"
+
+// The name of each generator's row, which is also its trait's:
+// derive_name::zero is "Zero".
+namespace derive_name {
+#define VEXO_DERIVE(name, generator, helper) inline constexpr std::string_view generator = #name;
+#include "engine/tables/derives.def"
+}  // namespace derive_name
 
 struct DeriveRow {
   std::string_view name;

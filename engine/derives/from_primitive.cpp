@@ -17,7 +17,7 @@ namespace vexo {
 
 namespace {
 
-constexpr std::string_view kTrait = "FromPrimitive";
+constexpr std::string_view kTrait = derive_name::from_primitive;
 
 TokenSeq newtype_impl(Piece type, Piece import, Piece inner) {
   TokenSeq methods;

@@ -10,7 +10,7 @@ namespace vexo {
 
 namespace {
 
-constexpr std::string_view kTrait = "ToPrimitive";
+constexpr std::string_view kTrait = derive_name::to_primitive;
 
 TokenSeq newtype_impl(Piece type, Piece import, Piece inner) {
   TokenSeq methods;

@@ -16,8 +16,8 @@ struct Identity {
   std::string_view predicate;
 };
 
-constexpr Identity kZero = {"Zero", "zero", "is_zero"};
-constexpr Identity kOne = {"One", "one", "is_one"};
+constexpr Identity kZero = {derive_name::zero, "zero", "is_zero"};
+constexpr Identity kOne = {derive_name::one, "one", "is_one"};
 
 TokenSeq identity(const Identity& words, const TokenSeq& input) {
   return newtype_derive(words.trait, input, [&](const NewtypeParts& p) {

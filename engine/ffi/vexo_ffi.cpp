@@ -40,48 +40,13 @@ using vexo::Token;
 using vexo::TokenKind;
 using vexo::TokenSeq;
 
-// Every punctuation character a token may hold.
-bool is_punct_char(uint32_t c) {
-  switch (c) {
-    case '=': case '<': case '>': case '!': case '~': case '+': case '-': case '*':
-    case '/': case '%': case '^': case '&': case '|': case '@': case '.': case ',':
-    case ';': case ':': case '#': case '$': case '?': case '\'':
-      return true;
-    default:
-      return false;
-  }
-}
-
-// Decodes the UTF-8 sequence at s[i], advancing i past it. Refuses overlong
-// forms, surrogates and code points above U+10FFFF.
+// Decodes the UTF-8 character at s[i], advancing i past it; false when none
+// is well-formed there.
 bool next_code_point(std::string_view s, size_t& i, char32_t& out) {
-  const auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
-  const unsigned char b0 = byte(i);
-  size_t len;
-  char32_t c;
-  char32_t min;
-  if (b0 < 0x80) {
-    out = b0;
-    ++i;
-    return true;
-  } else if ((b0 & 0xE0) == 0xC0) {
-    len = 2, c = b0 & 0x1F, min = 0x80;
-  } else if ((b0 & 0xF0) == 0xE0) {
-    len = 3, c = b0 & 0x0F, min = 0x800;
-  } else if ((b0 & 0xF8) == 0xF0) {
-    len = 4, c = b0 & 0x07, min = 0x10000;
-  } else {
-    return false;
-  }
-  if (s.size() - i < len) return false;
-  for (size_t k = 1; k < len; ++k) {
-    if ((byte(i + k) & 0xC0) != 0x80) return false;
-    c = (c << 6) | (byte(i + k) & 0x3F);
-  }
-  if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
-  out = c;
-  i += len;
-  return true;
+  const vexo::unicode::Decoded d = vexo::unicode::decode_utf8(s.substr(i));
+  out = d.c;
+  i += d.length;
+  return d.length > 0;
 }
 
 bool valid_utf8(std::string_view s) {
@@ -122,11 +87,6 @@ bool host_identifier(std::string_view text, vexo::ffi::InputNameChars* known) {
     if (!vexo::unicode::is_xid_continue(c) && !(known != nullptr && known->can_continue(c))) return false;
   }
   return true;
-}
-
-// Names that `r#` cannot make raw: the path segment keywords, `_` and `$crate`.
-bool can_be_raw(std::string_view name) {
-  return name != "_" && name != "crate" && name != "self" && name != "super" && name != "Self" && name != "$crate";
 }
 
 std::string hex(uint32_t value) {
@@ -213,7 +173,7 @@ std::optional<std::pair<size_t, std::string>> vexo::ffi::check_records(Token* to
           // The host lexed the input's names already; judging them again by
           // tables of another Unicode version would refuse what it accepts.
           if (!valid_utf8(token_text)) return fault(i, "identifier text is not valid UTF-8");
-          if (t.sub == 1 && !can_be_raw(token_text)) {
+          if (t.sub == 1 && !vexo::can_be_raw(token_text)) {
             return fault(i, "`" + std::string(token_text) + "` cannot be a raw identifier");
           }
           break;
@@ -223,12 +183,12 @@ std::optional<std::pair<size_t, std::string>> vexo::ffi::check_records(Token* to
           if (!valid_utf8(token_text)) return fault(i, "identifier text is not valid UTF-8");
           return fault(i, "`" + std::string(token_text) + "` is not an identifier");
         }
-        if (t.sub == 1 && !can_be_raw(token_text)) {
+        if (t.sub == 1 && !vexo::can_be_raw(token_text)) {
           return fault(i, "`" + std::string(token_text) + "` cannot be a raw identifier");
         }
         break;
       case TokenKind::Punct:
-        if (!is_punct_char(t.a)) {
+        if (!vexo::is_punct_char(t.a)) {
           return fault(i, "punctuation character " + hex(t.a) + " is not one the language has");
         }
         if (t.sub > 1) return fault(i, "punctuation with spacing " + std::to_string(t.sub));

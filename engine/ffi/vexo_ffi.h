@@ -15,6 +15,10 @@
  *   a      4      text offset      the character  text offset      index one past contents
  *   b      4      text length      0              text length      0
  *
+ * The numbers of the kinds, the delimiters, the statuses and the call-site
+ * handle are the rows of engine/tables/wire.def; those of the literal kinds
+ * the order of engine/tables/literal_kinds.def.
+ *
  * Span handles are opaque to the engine: the adapter numbers the spans of one
  * call, and the engine copies them to output tokens taken from the input.
  * Tokens the engine makes carry VEXO_CALL_SITE. An identifier's text never
@@ -45,6 +49,7 @@
 extern "C" {
 #endif
 
+/* wire.def's call-site handle; vexo_ffi.cpp checks that the two agree. */
 #define VEXO_CALL_SITE 0xFFFFFFFFu
 
 typedef struct vexo_token {
@@ -56,16 +61,11 @@ typedef struct vexo_token {
   uint32_t b;
 } vexo_token;
 
+/* VEXO_OK, VEXO_ABORT, VEXO_INVALID_INPUT and VEXO_INTERNAL, each explained
+ * in engine/tables/wire.def. */
 typedef enum vexo_status {
-  /* The derive returned tokens (compile-error tokens for an unparsable
-   * definition included). */
-  VEXO_OK = 0,
-  /* The derive refused its input; the message is the abort's text. */
-  VEXO_ABORT = 1,
-  /* The buffer handed over is malformed, or the derive name is unknown. */
-  VEXO_INVALID_INPUT = 2,
-  /* The engine failed (out of memory, or a fault of its own). */
-  VEXO_INTERNAL = 3
+#define VEXO_STATUS(STATUS, number) VEXO_##STATUS = number,
+#include "engine/tables/wire.def"
 } vexo_status;
 
 typedef struct vexo_output {

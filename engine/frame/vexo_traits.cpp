@@ -12,7 +12,27 @@ namespace vexo {
 
 namespace {
 
-constexpr std::string_view kHelperName = "vexo_traits";
+// The helper attribute of the derive table's rows (engine/tables/derives.def):
+// a row registers this one or none, and only the rows that register it read it.
+constexpr std::string_view kHelpers[] = {
+#define VEXO_DERIVE(name, generator, helper) helper,
+#include "engine/tables/derives.def"
+};
+constexpr std::string_view kHelperName = [] {
+  std::string_view found;
+  for (std::string_view helper : kHelpers) {
+    if (found.empty()) found = helper;
+  }
+  return found;
+}();
+static_assert(
+    [] {
+      for (std::string_view helper : kHelpers) {
+        if (!helper.empty() && helper != kHelperName) return false;
+      }
+      return !kHelperName.empty();
+    }(),
+    "derives.def: every helper attribute is the one VexoTraits reads");
 constexpr std::string_view kDefaultAlias = "_vexo_traits";
 
 // The indices of the tokens in `range`, with invisible groups opened as if

@@ -114,24 +114,17 @@ inline bool Cursor::spells(std::string_view op, unsigned k) const {
 }
 
 inline unsigned Cursor::glued_length(unsigned k) const {
-  // The compiler's multi-character operators; every three-character one
-  // extends a two-character one, so the table is read by growing a prefix.
-  static constexpr std::string_view kOperators[] = {
-      "==", "!=", "<=", ">=", "&&", "||", "+=", "-=", "*=", "/=", "%=", "^=", "&=", "|=",
-      "<<", ">>", "::", "->", "=>", "<-", "..", "<<=", ">>=", "...", "..=",
-  };
+  // Every three-character operator extends a two-character one, so the
+  // operator grows one character at a time while it stays in the table.
   uint32_t i = index(k);
   if (i >= end_ || (*seq_)[i].kind != TokenKind::Punct) return 0;
-  char text[3] = {(*seq_)[i].punct(), 0, 0};
+  char text[kLongestOperator] = {(*seq_)[i].punct()};
   unsigned len = 1;
-  while (len < 3 && (*seq_)[i].spacing() == Spacing::Joint) {
+  while (len < kLongestOperator && (*seq_)[i].spacing() == Spacing::Joint) {
     uint32_t j = skip(i + 1);
     if (j >= end_ || (*seq_)[j].kind != TokenKind::Punct) break;
     text[len] = (*seq_)[j].punct();
-    std::string_view candidate(text, len + 1);
-    bool known = false;
-    for (std::string_view op : kOperators) known = known || op == candidate;
-    if (!known) break;
+    if (!is_multi_char_operator(std::string_view(text, len + 1))) break;
     ++len;
     i = j;
   }

@@ -19,17 +19,6 @@
 namespace vexo {
 namespace {
 
-// Each of these characters is one Punct token.
-constexpr std::string_view kPunctChars = "=<>!~+-*/%^&|@.,;:#$?";
-
-// The multi-character operators of the compiler's token set; template mode
-// joins the characters of each. Maximal munch takes the first entry that
-// matches, so the order matters: an operator comes before its prefixes.
-constexpr std::string_view kOperators[] = {
-    "<<=", ">>=", "...", "..=", "::", "->", "=>", "==", "!=", "<=", ">=", "&&", "||",
-    "+=",  "-=",  "*=",  "/=",  "%=", "^=", "&=", "|=", "<<", ">>", "..", "<-",
-};
-
 // Rust's Pattern_White_Space.
 bool is_whitespace(char32_t c) {
   return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0x200E || c == 0x200F ||
@@ -39,11 +28,8 @@ bool is_whitespace(char32_t c) {
 bool is_id_start(char32_t c) { return c == '_' || unicode::is_xid_start(c); }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_hex_digit(char c) { return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-
-// Names that `r#` cannot make raw: the path segment keywords and `_`.
-bool can_be_raw(std::string_view name) {
-  return name != "_" && name != "crate" && name != "self" && name != "super" && name != "Self";
-}
+// Each operator character is one Punct token.
+bool is_operator_byte(char c) { return is_operator_char(static_cast<unsigned char>(c)); }
 
 enum class DocStyle { None, Outer, Inner };
 
@@ -207,7 +193,7 @@ class Lexer {
       pos_ = skip_whitespace(pos_);
       return true;
     }
-    if (kPunctChars.find(c) != std::string_view::npos && !starts_comment(pos_)) return punct();
+    if (is_operator_byte(c) && !starts_comment(pos_)) return punct();
     op_left_ = 0;
     switch (c) {
       case '/':
@@ -261,20 +247,11 @@ class Lexer {
       // Joint when another punctuation token follows with nothing between;
       // a `'` always starts a lifetime or a character, so it does not count.
       const size_t n = pos_ + 1;
-      const bool next_is_punct =
-          n < src_.size() && kPunctChars.find(src_[n]) != std::string_view::npos && !starts_comment(n);
+      const bool next_is_punct = n < src_.size() && is_operator_byte(src_[n]) && !starts_comment(n);
       spacing = next_is_punct ? Spacing::Joint : Spacing::Alone;
     } else {
-      if (op_left_ == 0) {
-        op_left_ = 1;
-        const std::string_view rest = src_.substr(pos_);
-        for (std::string_view op : kOperators) {
-          if (rest.starts_with(op)) {
-            op_left_ = op.size();
-            break;
-          }
-        }
-      }
+      // Template mode joins the characters of each multi-character operator.
+      if (op_left_ == 0) op_left_ = operator_length(src_.substr(pos_));
       spacing = op_left_ > 1 ? Spacing::Joint : Spacing::Alone;
       --op_left_;
     }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/syntax/cursor.h"
 #include "engine/test_support/token_notation.h"
 
 namespace vexo {
@@ -128,6 +129,37 @@ TEST(Lexer, SpacingBySourceAndTemplateMode) {
     EXPECT_EQ(render(lex(c.source, {.joint_between_tokens = true})), c.source_mode) << "source: " << c.source;
     EXPECT_EQ(render(lex(c.source, {.joint_between_tokens = false})), c.template_mode) << "source: " << c.source;
   }
+}
+
+// The lexer splits operators by maximal munch and the parser's cursor glues
+// them back by growing a prefix, both from operators.def; every operator of
+// the table, alone or followed by more punctuation, must come back whole.
+TEST(Lexer, EveryOperatorOfTheTableReadsBackWhole) {
+  for (std::string_view op : kMultiCharOperators) {
+    for (const std::string& source : {std::string(op), std::string(op) + " ;", std::string(op) + "#"}) {
+      const LexResult r = lex(source, {.joint_between_tokens = false});
+      ASSERT_TRUE(r.ok) << source << ": " << r.error;
+      ASSERT_GE(r.tokens.size(), op.size()) << source;
+      for (uint32_t i = 0; i < op.size(); ++i) {
+        EXPECT_TRUE(r.tokens[i].is_punct(op[i])) << source;
+        EXPECT_EQ(r.tokens[i].spacing(), i + 1 < op.size() ? Spacing::Joint : Spacing::Alone) << source;
+      }
+      const Cursor cursor(r.tokens, r.tokens.all());
+      EXPECT_EQ(cursor.glued_length(), op.size()) << source;
+      EXPECT_TRUE(cursor.is_op(op)) << source;
+    }
+  }
+  // Each operator character alone is one Alone punctuation token; `'` is a
+  // punctuation character only as the start of a lifetime.
+  for (uint32_t c = 1; c < 0x80; ++c) {
+    if (!is_operator_char(c)) continue;
+    const LexResult r = lex(std::string(1, static_cast<char>(c)), {.joint_between_tokens = false});
+    ASSERT_TRUE(r.ok) << c << ": " << r.error;
+    ASSERT_EQ(r.tokens.size(), 1u) << c;
+    EXPECT_TRUE(r.tokens[0].is_punct(static_cast<char>(c)) && r.tokens[0].spacing() == Spacing::Alone) << c;
+  }
+  EXPECT_TRUE(is_punct_char('\'') && !is_operator_char('\''));
+  EXPECT_EQ(render(lex("'a")), "'+ a");
 }
 
 TEST(Lexer, Spans) {

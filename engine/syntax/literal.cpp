@@ -9,9 +9,16 @@
 namespace vexo {
 namespace {
 
-bool is_raw(LitKind k) { return k == LitKind::StrRaw || k == LitKind::ByteStrRaw || k == LitKind::CStrRaw; }
-bool is_byte_kind(LitKind k) { return k == LitKind::Byte || k == LitKind::ByteStr || k == LitKind::ByteStrRaw; }
-bool is_c_str(LitKind k) { return k == LitKind::CStr || k == LitKind::CStrRaw; }
+// What stands before a literal's opening quote, by kind.
+constexpr std::string_view kLiteralPrefixes[] = {
+#define VEXO_LITERAL(kind, name, prefix) prefix,
+#include "engine/tables/literal_kinds.def"
+};
+std::string_view literal_prefix(LitKind k) { return kLiteralPrefixes[static_cast<size_t>(k)]; }
+
+bool is_raw(LitKind k) { return literal_prefix(k).ends_with('r'); }
+bool is_byte_kind(LitKind k) { return literal_prefix(k).starts_with('b'); }
+bool is_c_str(LitKind k) { return literal_prefix(k).starts_with('c'); }
 
 int hex_value(char32_t c) {
   if (c >= '0' && c <= '9') return static_cast<int>(c - '0');

@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <string_view>
 
+#include "engine/syntax/keyword.h"
+
 namespace vexo {
 namespace {
 
@@ -37,30 +39,15 @@ uint32_t group_end(const Token& t, uint32_t i, uint32_t container_end) {
 // nor values (`true`, `false`): words after which an expression or a type
 // starts.
 bool is_keyword(std::string_view w) {
-  static constexpr std::string_view kKeywords[] = {
-      "as",  "async", "await",  "break",  "const", "continue", "dyn",   "else",   "enum",
-      "extern", "fn", "for",    "if",     "impl",  "in",       "let",   "loop",   "match",
-      "mod", "move",  "mut",    "pub",    "ref",   "return",   "static", "struct", "trait",
-      "type", "unsafe", "use",  "where",  "while", "yield",
-  };
-  return std::find(std::begin(kKeywords), std::end(kKeywords), w) != std::end(kKeywords);
+  const KeywordRow* row = find_keyword(w);
+  return row != nullptr && row->operand;
 }
 
 // Words that begin an item or a `let` statement.
 bool is_item_keyword(std::string_view w) {
-  static constexpr std::string_view kItemKeywords[] = {
-      "fn",  "impl", "struct", "enum",   "union", "trait", "mod",
-      "type", "use", "static", "const", "extern", "let",   "pub", "macro_rules",
-  };
-  return std::find(std::begin(kItemKeywords), std::end(kItemKeywords), w) != std::end(kItemKeywords);
+  const KeywordRow* row = find_keyword(w);
+  return row != nullptr && row->item;
 }
-
-// Operators of more than one character, an operator before its prefixes so
-// that the first match is the longest.
-constexpr std::string_view kMultiCharOps[] = {
-    "<<=", ">>=", "...", "..=", "::", "->", "=>", "==", "!=", "<=", ">=", "&&", "||",
-    "+=",  "-=",  "*=",  "/=",  "%=", "^=", "&=", "|=", "<<", ">>", "..", "<-",
-};
 
 uint32_t token_width(const Token& t) {
   switch (t.kind) {
@@ -527,10 +514,7 @@ class SourcePrinter {
     if (c == '>' && f.angles > 0) return 1;
     if (c == '<' && (generic_position() || unary_position())) return 1;  // never `<<` there
     if (c == '|' && f.closure) return 1;
-    for (std::string_view op : kMultiCharOps) {
-      if (chars.substr(p, op.size()) == op) return op.size();
-    }
-    return 1;
+    return operator_length(chars.substr(p));
   }
 
   Piece classify(std::string_view op, Frame& f) const {
@@ -775,8 +759,10 @@ void append_one_line(std::string& out, std::string_view text) {
 std::string print_source(const TokenSeq& seq) { return SourcePrinter(seq).print(); }
 
 const char* lit_kind_name(LitKind k) {
-  static constexpr const char* kNames[] = {"integer", "float",        "char",    "byte",    "str",
-                                           "str_raw", "byte_str",     "byte_str_raw", "c_str", "c_str_raw"};
+  static constexpr const char* kNames[] = {
+#define VEXO_LITERAL(kind, name, prefix) name,
+#include "engine/tables/literal_kinds.def"
+  };
   const auto index = static_cast<size_t>(k);
   return index < std::size(kNames) ? kNames[index] : "unknown";
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "engine/syntax/keyword.h"
 #include "engine/syntax/parser.h"
 
 namespace vexo {
@@ -22,23 +23,24 @@ bool is_delimited(const Token& t) {
   return t.is_group(Delimiter::Parenthesis) || t.is_group(Delimiter::Bracket) || t.is_group(Delimiter::Brace);
 }
 
+// The keyword row of an identifier that is not raw, or nullptr.
+const KeywordRow* keyword_at(const TokenSeq& seq, uint32_t i) {
+  return seq[i].is_ident() && !seq[i].raw() ? find_keyword(seq.text_of(i)) : nullptr;
+}
+
 // Keywords after which an expression may start, so that a `!` after them is
 // the prefix operator (`if !(a)`) and not a macro invocation.
 bool precedes_expression(const TokenSeq& seq, uint32_t i) {
-  return is_any_word(seq, i, {"if", "while", "match", "return", "in", "break", "yield", "box", "mut", "else"});
+  const KeywordRow* row = keyword_at(seq, i);
+  return row != nullptr && row->expr;
 }
 
 // The words reserved in every edition, for the name after `union`: `union`
 // starts a definition only when an identifier that is not one of these
 // follows it, as the compiler decides.
 bool is_reserved_word(const TokenSeq& seq, uint32_t i) {
-  return is_any_word(seq, i,
-                     {"as",     "break",  "const", "continue", "crate",   "else",    "enum",   "extern", "false",
-                      "fn",     "for",    "if",    "impl",     "in",      "let",     "loop",   "match",  "mod",
-                      "move",   "mut",    "pub",   "ref",      "return",  "self",    "Self",   "static", "struct",
-                      "super",  "trait",  "true",  "type",     "unsafe",  "use",     "where",  "while",  "_",
-                      "abstract", "become", "box", "do",       "final",   "macro",   "override", "priv", "typeof",
-                      "unsized", "virtual", "yield"});
+  const KeywordRow* row = keyword_at(seq, i);
+  return row != nullptr && row->everywhere();
 }
 
 // Words that never stand at a definition's own level once its keyword is

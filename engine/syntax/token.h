@@ -8,6 +8,7 @@
 // without conversion.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -15,11 +16,15 @@
 
 namespace vexo {
 
+// The span handles of fixed meaning (engine/tables/wire.def): kCallSiteHandle.
+#define VEXO_SPAN_HANDLE(name, number) inline constexpr uint32_t k##name##Handle = number;
+#include "engine/tables/wire.def"
+
 // A handle to a source location. The engine only copies handles; what they
 // mean belongs to whoever made the input (the host adapter's span table for
 // one call, or the lexer's line:column table).
 struct SourceSpan {
-  static constexpr uint32_t kCallSiteId = 0xFFFF'FFFF;
+  static constexpr uint32_t kCallSiteId = kCallSiteHandle;
 
   uint32_t id = kCallSiteId;
 
@@ -30,27 +35,79 @@ struct SourceSpan {
   friend constexpr bool operator==(SourceSpan, SourceSpan) = default;
 };
 
-enum class TokenKind : uint8_t { Ident = 0, Punct = 1, Literal = 2, Group = 3 };
+// The kinds of records and the delimiters of groups, numbered as the wire
+// format numbers them (engine/tables/wire.def).
+enum class TokenKind : uint8_t {
+#define VEXO_RECORD_KIND(kind, number) kind = number,
+#include "engine/tables/wire.def"
+};
 
-enum class Delimiter : uint8_t { Parenthesis = 0, Brace = 1, Bracket = 2, None = 3 };
+enum class Delimiter : uint8_t {
+#define VEXO_DELIMITER(delimiter, number) delimiter = number,
+#include "engine/tables/wire.def"
+};
 
 // Joint: this punctuation character is immediately followed by another one
 // that belongs to the same operator (or, for input, any adjacent punctuation).
 enum class Spacing : uint8_t { Alone = 0, Joint = 1 };
 
-// The kinds of literal tokens. A literal keeps its source text, suffix
-// included; the kind tells how to read that text.
+// Whether a punctuation token may hold `c` (engine/tables/punctuation.def).
+constexpr bool is_punct_char(uint32_t c) {
+  switch (c) {
+#define VEXO_PUNCT(character, op) case character:
+#include "engine/tables/punctuation.def"
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Whether the lexer reads `c` as an operator character: every punctuation
+// character but `'`.
+constexpr bool is_operator_char(uint32_t c) {
+  switch (c) {
+#define VEXO_PUNCT(character, op) \
+  case character:                 \
+    return (op) != 0;
+#include "engine/tables/punctuation.def"
+    default:
+      return false;
+  }
+}
+
+// The multi-character operators, longest first (engine/tables/operators.def).
+inline constexpr std::string_view kMultiCharOperators[] = {
+#define VEXO_OPERATOR(text) std::string_view(text, sizeof(text) - 1),
+#include "engine/tables/operators.def"
+};
+
+// The length of the longest operator, the first.
+inline constexpr size_t kLongestOperator = kMultiCharOperators[0].size();
+
+// The number of characters of the operator at the start of `text`, which
+// starts with an operator character: the longest multi-character operator
+// it starts with, else the one character.
+constexpr size_t operator_length(std::string_view text) {
+  for (std::string_view op : kMultiCharOperators) {
+    if (text.starts_with(op)) return op.size();
+  }
+  return 1;
+}
+
+// Whether `text` is one multi-character operator.
+constexpr bool is_multi_char_operator(std::string_view text) {
+  for (std::string_view op : kMultiCharOperators) {
+    if (op == text) return true;
+  }
+  return false;
+}
+
+// The kinds of literal tokens (engine/tables/literal_kinds.def). A literal
+// keeps its source text, suffix included; the kind tells how to read that
+// text.
 enum class LitKind : uint8_t {
-  Integer = 0,
-  Float = 1,
-  Char = 2,
-  Byte = 3,
-  Str = 4,
-  StrRaw = 5,
-  ByteStr = 6,
-  ByteStrRaw = 7,
-  CStr = 8,
-  CStrRaw = 9,
+#define VEXO_LITERAL(kind, name, prefix) kind,
+#include "engine/tables/literal_kinds.def"
 };
 
 // One token record, 16 bytes. The meaning of `sub`, `a` and `b` depends on
@@ -136,5 +193,9 @@ inline void reserve_more(std::vector<Token>& tokens, size_t more) {
 
 // The printed form of an identifier: `r#` and the name for a raw one.
 std::string printed_ident(const TokenSeq& seq, uint32_t index);
+
+// Whether `r#` can make `name` raw: not a path segment keyword, `_` or
+// `$crate` (the no_raw column of engine/tables/keywords.def; keyword.cpp).
+bool can_be_raw(std::string_view name);
 
 }  // namespace vexo

@@ -25,6 +25,7 @@
 #include "engine/syntax/lexer.h"
 #include "engine/syntax/printer.h"
 #include "engine/syntax/scan.h"
+#include "engine/syntax/unicode.h"
 
 namespace {
 
@@ -127,38 +128,12 @@ bool report_read(Read result, const std::string& name, int read_errno) {
   return false;
 }
 
-// The length of the well-formed UTF-8 sequence at `i`, or 0.
-size_t utf8_length(std::string_view s, size_t i) {
-  const auto b0 = static_cast<unsigned char>(s[i]);
-  if (b0 < 0x80) return 1;
-  size_t len;
-  uint32_t min;
-  uint32_t c;
-  if ((b0 & 0xE0) == 0xC0) {
-    len = 2, min = 0x80, c = b0 & 0x1F;
-  } else if ((b0 & 0xF0) == 0xE0) {
-    len = 3, min = 0x800, c = b0 & 0x0F;
-  } else if ((b0 & 0xF8) == 0xF0) {
-    len = 4, min = 0x10000, c = b0 & 0x07;
-  } else {
-    return 0;
-  }
-  if (i + len > s.size()) return 0;
-  for (size_t k = 1; k < len; ++k) {
-    const auto b = static_cast<unsigned char>(s[i + k]);
-    if ((b & 0xC0) != 0x80) return 0;
-    c = (c << 6) | (b & 0x3F);
-  }
-  if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
-  return len;
-}
-
 // Rejects what cannot be source text before the lexer sees it: a NUL byte
 // or bytes that are not UTF-8. Returns the message, or empty.
 std::string check_text(std::string_view name, std::string_view text) {
   for (size_t i = 0; i < text.size();) {
     const char* what = nullptr;
-    size_t len = utf8_length(text, i);
+    const size_t len = vexo::unicode::decode_utf8(text.substr(i)).length;
     if (len == 0) {
       what = "input is not UTF-8 text (binary file?)";
     } else if (text[i] == '\0') {
