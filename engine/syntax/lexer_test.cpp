@@ -159,7 +159,7 @@ TEST(Lexer, EveryOperatorOfTheTableReadsBackWhole) {
     EXPECT_TRUE(r.tokens[0].is_punct(static_cast<char>(c)) && r.tokens[0].spacing() == Spacing::Alone) << c;
   }
   EXPECT_TRUE(is_punct_char('\'') && !is_operator_char('\''));
-  EXPECT_EQ(render(lex("'a")), "'+ a");
+  EXPECT_EQ(render(lex("'a")), "'a");
 }
 
 TEST(Lexer, Spans) {
