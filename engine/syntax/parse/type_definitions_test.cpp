@@ -147,8 +147,9 @@ TEST(ParseTypeDefinitions, TokensAfterACompleteDefinition) {
   };
   for (const Refusal& c : cases) {
     expect_refused(c);
-    const ErrorEntry& e = parse(c.source).result.error.entries.at(0);
-    EXPECT_EQ(e.start, e.end) << c.source;
+    const Parsed p = parse(c.source);
+    ASSERT_FALSE(p.result.error.empty()) << c.source;
+    EXPECT_EQ(p.result.error.entries[0].start, p.result.error.entries[0].end) << c.source;
   }
 }
 
