@@ -452,8 +452,8 @@ class Parser {
 };
 
 // The alternatives the parser tries at the cursor, in the order it tries
-// them, so that when none is there the message names each (as syn's
-// Lookahead1 does). Every test looks at the cursor as it is at that moment.
+// them, so that when none is there the message names each: "expected A, B
+// or C". Each check looks at the cursor as it is when it is made.
 class Parser::Lookahead {
  public:
   explicit Lookahead(Parser& p) : p_(p) {}
@@ -481,7 +481,7 @@ class Parser::Lookahead {
   }
   std::string listed(bool one_of) const;
 
-  static constexpr uint8_t kMax = 6;
+  static constexpr uint8_t kMax = 6;  // the longest list names five
   Parser& p_;
   Alt tried_[kMax];
   uint8_t count_ = 0;
