@@ -3,6 +3,7 @@
 
 Usage: bench/engine_compile.py [--runs N] [--cxx CXX] [--opt FLAG] [--files]
                                [--time-trace CLANGXX] [--set NAME=HEADER,... ...]
+       bench/engine_compile.py --against TREE [--runs N] [--cxx CXX] [--opt FLAG]
 
 Makes the translation units that build.rs makes from engine/sources.txt (one
 per `# unit:` group, including its sources; the tools-only sources left out)
@@ -30,6 +31,12 @@ own (the same flags), to weigh other splits into units. --set NAME=HEADERS
 adds a unit of only the given standard headers (`string,vector`), to weigh
 an include set against the twins. CPU times are the
 measure to read on a busy machine; they vary less than wall times.
+
+--against TREE compares instead: it makes the same units from another
+checkout of the repository (main's, say, from `git worktree add` or `git
+archive`), compiles each unit of both trees --runs times, the two trees'
+compiles interleaved, and prints their fastest and median CPU times side by
+side with the ratio of this tree's to TREE's.
 """
 
 import argparse
@@ -50,11 +57,11 @@ PHASES = ["phase setup", "phase parsing", "phase lang. deferred", "phase opt and
           "phase last asm", "phase finalize"]
 
 
-def plugin_units():
+def plugin_units(root=REPO):
     """The units of engine/sources.txt that the plug-in links, read as build.rs reads them."""
     units = {}
     name = None
-    for line in (REPO / "engine" / "sources.txt").read_text().splitlines():
+    for line in (root / "engine" / "sources.txt").read_text().splitlines():
         line = line.strip()
         if line.startswith("# unit:"):
             name = line.removeprefix("# unit:").strip()
@@ -70,9 +77,9 @@ def including(paths):
     return "".join(f'#include "{p}"\n' for p in paths)
 
 
-def compile_once(cxx, flags, source, out, extra=()):
+def compile_once(cxx, flags, source, out, extra=(), root=REPO):
     """One compile: (CPU seconds, wall seconds, standard error)."""
-    command = cxx + FLAGS + flags + [f"-I{REPO}", "-c", "-o", str(out), *extra, str(source)]
+    command = cxx + FLAGS + flags + [f"-I{root}", "-c", "-o", str(out), *extra, str(source)]
     start = time.perf_counter()
     child = subprocess.Popen(command, stderr=subprocess.PIPE, text=True)
     stderr = child.stderr.read()
@@ -184,6 +191,35 @@ def clang_trace(clangxx, flags, source, scratch):
     return totals, sources
 
 
+def compare(cxx, flags, against, runs, scratch):
+    """The units of this tree and of `against`, compiled interleaved."""
+    trees = {"this tree": REPO, "against": against}
+    units = {tree: plugin_units(root) for tree, root in trees.items()}
+    names = [n for n in units["this tree"] if n in units["against"]]
+    sources = {}
+    for tree, root in trees.items():
+        for name in names:
+            unit = scratch / f"vexo_{name}_{tree.replace(' ', '_')}.cpp"
+            unit.write_text(including(root / f for f in units[tree][name]))
+            sources[(tree, name)] = unit
+    cpus = {key: [] for key in sources}
+    keys = list(sources)
+    for run in range(runs):
+        for key in keys if run % 2 == 0 else keys[::-1]:
+            cpu, _, _ = compile_once(cxx, flags, sources[key], scratch / "out.o", root=trees[key[0]])
+            cpus[key].append(cpu)
+    print(f"\nthis tree {REPO} against {against}: CPU seconds of {runs} compiles each, interleaved")
+    print(f"{'unit':10} {'this min':>9} {'against min':>12} {'ratio':>6}   "
+          f"{'this med':>9} {'against med':>12} {'ratio':>6}")
+    for name in names:
+        this, other = cpus[("this tree", name)], cpus[("against", name)]
+        print(f"{name:10} {min(this):9.2f} {min(other):12.2f} {min(this) / min(other):6.3f}   "
+              f"{statistics.median(this):9.2f} {statistics.median(other):12.2f} "
+              f"{statistics.median(this) / statistics.median(other):6.3f}")
+        for tree in trees:
+            print(f"  {tree}: {', '.join(units[tree][name])}")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--runs", type=int, default=5)
@@ -193,6 +229,7 @@ def main():
     parser.add_argument("--time-trace", metavar="CLANGXX")
     parser.add_argument("--top", type=int, default=8)
     parser.add_argument("--set", action="append", default=[], metavar="NAME=HEADERS")
+    parser.add_argument("--against", metavar="TREE", type=Path)
     args = parser.parse_args()
     cxx = args.cxx.split()
     flags = [args.opt, "-g0"]
@@ -201,6 +238,12 @@ def main():
     print(f"{version.splitlines()[0]}; flags {' '.join(FLAGS + flags)}; load {load}")
 
     scratch = Path(tempfile.mkdtemp(prefix="vexo-engine-compile-"))
+    if args.against:
+        try:
+            compare(cxx, flags, args.against.resolve(), args.runs, scratch)
+        finally:
+            shutil.rmtree(scratch, ignore_errors=True)
+        return
     try:
         units = plugin_units()
         sources, headers = {}, {}
