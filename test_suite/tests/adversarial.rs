@@ -207,11 +207,23 @@ fn an_enum_of_ten_thousand_variants() {
     let mut failures = Vec::new();
     for (i, &variant) in LONG.iter().enumerate() {
         let n = i as u64;
-        if Long::from_u64(n) != Some(variant) || variant.to_u64() != Some(n) || variant.to_i64() != Some(n as i64) {
-            failures.push(format!("{variant:?}: from_u64({n}) = {:?}, to_u64 = {:?}", Long::from_u64(n), variant.to_u64()));
+        if Long::from_u64(n) != Some(variant)
+            || variant.to_u64() != Some(n)
+            || variant.to_i64() != Some(n as i64)
+        {
+            failures.push(format!(
+                "{variant:?}: from_u64({n}) = {:?}, to_u64 = {:?}",
+                Long::from_u64(n),
+                variant.to_u64()
+            ));
         }
     }
-    assert!(failures.is_empty(), "{} variants wrong, first: {}", failures.len(), failures[0]);
+    assert!(
+        failures.is_empty(),
+        "{} variants wrong, first: {}",
+        failures.len(),
+        failures[0]
+    );
     check(&[
         case!(Long::from_u64(10_000) => "None"),
         case!(Long::from_i64(-1) => "None"),

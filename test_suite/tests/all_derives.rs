@@ -12,11 +12,36 @@ use vexo_derive::{Float, FromPrimitive, One, ToPrimitive, Vexo, VexoCast, VexoOp
 use vexo_traits::{Float, FromPrimitive, One, ToPrimitive, Vexo, VexoCast, Zero};
 
 /// Every derive of the crate on one type.
-#[derive(Clone, Copy, Debug, PartialEq, FromPrimitive, ToPrimitive, VexoOps, VexoCast, Zero, One, Vexo, Float)]
+#[derive(
+    Clone,
+    Copy,
+    Debug,
+    PartialEq,
+    FromPrimitive,
+    ToPrimitive,
+    VexoOps,
+    VexoCast,
+    Zero,
+    One,
+    Vexo,
+    Float
+)]
 struct Meters(f64);
 
 /// Every derive but `Float`, which an integer field does not support.
-#[derive(Clone, Copy, Debug, PartialEq, FromPrimitive, ToPrimitive, VexoOps, VexoCast, Zero, One, Vexo)]
+#[derive(
+    Clone,
+    Copy,
+    Debug,
+    PartialEq,
+    FromPrimitive,
+    ToPrimitive,
+    VexoOps,
+    VexoCast,
+    Zero,
+    One,
+    Vexo
+)]
 struct Count(i64);
 
 /// The two derives that also take a unit-only enum.
@@ -36,7 +61,20 @@ mod renamed {
 
     // `VexoOps` registers no helper attribute; the others do, so the
     // compiler accepts it, and `VexoOps` leaves it alone.
-    #[derive(Clone, Copy, Debug, PartialEq, FromPrimitive, ToPrimitive, VexoOps, VexoCast, Zero, One, Vexo, Float)]
+    #[derive(
+        Clone,
+        Copy,
+        Debug,
+        PartialEq,
+        FromPrimitive,
+        ToPrimitive,
+        VexoOps,
+        VexoCast,
+        Zero,
+        One,
+        Vexo,
+        Float
+    )]
     #[vexo_traits = "other"]
     pub struct Ratio(pub f32);
 
@@ -109,8 +147,15 @@ where
     }
     let scale = <T as VexoCast>::from(scale).ok_or("scale")?;
     let half = T::one() / (T::one() + T::one());
-    let value = (sum * scale).sqrt().mul_add(half, T::from_i64(-1).ok_or("-1")?) % T::from_u8(100).ok_or("100")?;
-    Ok((value.round().to_i64(), value.to_f64(), (value * T::zero()).is_zero()))
+    let value = (sum * scale)
+        .sqrt()
+        .mul_add(half, T::from_i64(-1).ok_or("-1")?)
+        % T::from_u8(100).ok_or("100")?;
+    Ok((
+        value.round().to_i64(),
+        value.to_f64(),
+        (value * T::zero()).is_zero(),
+    ))
 }
 
 #[test]
@@ -137,14 +182,21 @@ fn generic_code_runs_the_same_on_every_newtype_and_its_field() {
             failures.push(format!("Ratio {terms:?} {scale}: got {got}, want {want}"));
         }
     }
-    assert!(failures.is_empty(), "results differ:\n{}", failures.join("\n"));
+    assert!(
+        failures.is_empty(),
+        "results differ:\n{}",
+        failures.join("\n")
+    );
 }
 
 #[test]
 fn the_integer_newtype_has_every_derive_but_float() {
     let parsed = Count::from_str_radix("-7f", 16).unwrap();
     assert_eq!(parsed, Count(-127));
-    assert_eq!(((parsed + Count::one()) * Count(2) / Count(3) % Count(50)).0, (-126 * 2 / 3) % 50);
+    assert_eq!(
+        ((parsed + Count::one()) * Count(2) / Count(3) % Count(50)).0,
+        (-126 * 2 / 3) % 50
+    );
     assert_eq!(parsed.to_u64(), None);
     assert_eq!(parsed.to_i8(), Some(-127));
     assert_eq!(Count::from_u64(u64::MAX), None);
@@ -153,7 +205,10 @@ fn the_integer_newtype_has_every_derive_but_float() {
     assert!(Count(1).is_one());
     // 8^21 is 2^63, one above `i64::MAX`.
     let too_big = "1000000000000000000000";
-    assert_eq!(Count::from_str_radix(too_big, 8), Err(i64::from_str_radix(too_big, 8).unwrap_err()));
+    assert_eq!(
+        Count::from_str_radix(too_big, 8),
+        Err(i64::from_str_radix(too_big, 8).unwrap_err())
+    );
 }
 
 #[test]

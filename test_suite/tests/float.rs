@@ -115,7 +115,12 @@ impl<A: Exact, B: Exact> Exact for (A, B) {
 
 impl<A: Exact, B: Exact, C: Exact> Exact for (A, B, C) {
     fn exact(&self) -> String {
-        format!("({}, {}, {})", self.0.exact(), self.1.exact(), self.2.exact())
+        format!(
+            "({}, {}, {})",
+            self.0.exact(),
+            self.1.exact(),
+            self.2.exact()
+        )
     }
 }
 
@@ -312,7 +317,12 @@ where
 
 fn assert_all_equal((compared, failures): (usize, Vec<String>)) {
     assert!(compared > 0, "nothing was compared");
-    assert!(failures.is_empty(), "{} of {compared} calls differ:\n{}", failures.len(), failures.join("\n"));
+    assert!(
+        failures.is_empty(),
+        "{} of {compared} calls differ:\n{}",
+        failures.len(),
+        failures.join("\n")
+    );
 }
 
 #[test]
@@ -348,16 +358,27 @@ fn raw_identifiers_stay_raw() {
 /// The results that are not `Self` come back as the field type gives them.
 #[test]
 fn unwrapped_results_are_the_field_results() {
-    let categories: Vec<FpCategory> =
-        [0.0, 1e-310, 1.0, f64::INFINITY, f64::NAN].into_iter().map(|x| Meters(x).classify()).collect();
+    let categories: Vec<FpCategory> = [0.0, 1e-310, 1.0, f64::INFINITY, f64::NAN]
+        .into_iter()
+        .map(|x| Meters(x).classify())
+        .collect();
     assert_eq!(
         categories,
-        [FpCategory::Zero, FpCategory::Subnormal, FpCategory::Normal, FpCategory::Infinite, FpCategory::Nan]
+        [
+            FpCategory::Zero,
+            FpCategory::Subnormal,
+            FpCategory::Normal,
+            FpCategory::Infinite,
+            FpCategory::Nan
+        ]
     );
     assert_eq!(Grams(1e-40).classify(), FpCategory::Subnormal);
     assert_eq!(Meters(-1.0).integer_decode(), (1 << 52, -52, -1));
     assert_eq!(Grams(0.5).integer_decode(), (1 << 23, -24, 1));
     assert!(Meters(-0.0).is_sign_negative());
     let (sin, cos) = Meters(0.0).sin_cos();
-    assert_eq!((sin.0.to_bits(), cos.0.to_bits()), (0.0f64.to_bits(), 1.0f64.to_bits()));
+    assert_eq!(
+        (sin.0.to_bits(), cos.0.to_bits()),
+        (0.0f64.to_bits(), 1.0f64.to_bits())
+    );
 }

@@ -122,7 +122,10 @@ fn a_long_enum_finds_every_variant_by_its_value() {
     let mut failures = Vec::new();
     for &(variant, value) in LONG {
         if Long::from_i64(value) != Some(variant) || Long::from_i16(value as i16) != Some(variant) {
-            failures.push(format!("{variant:?} = {value}: from_i64 gives {:?}", Long::from_i64(value)));
+            failures.push(format!(
+                "{variant:?} = {value}: from_i64 gives {:?}",
+                Long::from_i64(value)
+            ));
         }
     }
     assert!(failures.is_empty(), "{}", failures.join("\n"));
@@ -364,7 +367,10 @@ macro_rules! newtype {
 }
 
 unit_enum!(#[repr(i16)] #[doc = "declared by a macro"] FromMacro { Seven = 3 + 4, Eight });
-newtype!(#[doc = "declared by a macro"] MacroMeters(f64));
+newtype!(
+    #[doc = "declared by a macro"]
+    MacroMeters(f64)
+);
 newtype!(MacroPair(Small));
 
 /// The helper attribute passed through a `meta` fragment.
@@ -373,7 +379,10 @@ mod renamed_by_macro {
     // Used only by the derived impl, as in `renamed`.
     use vexo_traits as other;
 
-    newtype!(#[vexo_traits = "other"] MacroLevel(u16));
+    newtype!(
+        #[vexo_traits = "other"]
+        MacroLevel(u16)
+    );
 
     #[allow(non_upper_case_globals, dead_code)]
     const _IMPL_VEXO_FromPrimitive_FOR_MacroLevel: () = ();

@@ -1,7 +1,13 @@
 //! Inputs at the edges of what the compiler takes, through the real compiler:
 //! names of the characters that Unicode 15.1 to 17.0 made identifiers (the
 //! version rustc 1.95 lexes by), and a discriminant 1,000 parentheses deep.
-#![allow(uncommon_codepoints, mixed_script_confusables, confusable_idents, non_camel_case_types)]
+#![allow(
+    uncommon_codepoints,
+    mixed_script_confusables,
+    confusable_idents,
+    non_camel_case_types,
+    clippy::double_parens
+)]
 
 pub use vexo_traits::{FromPrimitive, One, ToPrimitive, Zero};
 

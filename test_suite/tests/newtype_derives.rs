@@ -61,7 +61,17 @@ fn vexo_cast_wraps_a_present_result_and_keeps_none() {
 
 #[test]
 fn vexo_cast_agrees_with_the_field_type() {
-    let sources: [i128; 9] = [i128::MIN, -129, -1, 0, 1, 255, 256, u64::MAX as i128, i128::MAX];
+    let sources: [i128; 9] = [
+        i128::MIN,
+        -129,
+        -1,
+        0,
+        1,
+        255,
+        256,
+        u64::MAX as i128,
+        i128::MAX,
+    ];
     let mut cases = Vec::new();
     for n in sources {
         cases.push(Case {
@@ -174,7 +184,16 @@ fn vexo_wraps_a_parsed_value() {
 #[test]
 fn vexo_passes_the_field_error_through() {
     let mut cases = Vec::new();
-    for (text, radix) in [("", 10), ("-", 10), ("100", 16), ("256", 10), ("-1", 10), ("g", 16), ("12", 2), ("+", 10)] {
+    for (text, radix) in [
+        ("", 10),
+        ("-", 10),
+        ("100", 16),
+        ("256", 10),
+        ("-1", 10),
+        ("g", 16),
+        ("12", 2),
+        ("+", 10),
+    ] {
         cases.push(Case {
             input: format!("Hex::from_str_radix({text:?}, {radix})"),
             got: format!("{:?}", Hex::from_str_radix(text, radix).map(|h| h.0)),
@@ -196,9 +215,18 @@ fn vexo_passes_the_field_error_through() {
     check(&cases);
 
     // The error values themselves, compared as values of the field's type.
-    assert_eq!(Hex::from_str_radix("400", 8).unwrap_err(), u8::from_str_radix("400", 8).unwrap_err());
-    assert_eq!(Code::from_str_radix("", 16).unwrap_err(), u8::from_str_radix("", 16).unwrap_err());
-    assert_eq!(Real::from_str_radix("1", 8), Err(ParseFloatRadixError::UnsupportedRadix(8)));
+    assert_eq!(
+        Hex::from_str_radix("400", 8).unwrap_err(),
+        u8::from_str_radix("400", 8).unwrap_err()
+    );
+    assert_eq!(
+        Code::from_str_radix("", 16).unwrap_err(),
+        u8::from_str_radix("", 16).unwrap_err()
+    );
+    assert_eq!(
+        Real::from_str_radix("1", 8),
+        Err(ParseFloatRadixError::UnsupportedRadix(8))
+    );
 }
 
 /// The library reached under another name, as through a re-export.

@@ -137,13 +137,17 @@ fn the_other_conversions_of_an_enum_build_on_the_two() {
 
 #[test]
 fn every_variant_comes_back_through_from_primitive() {
-    fn round_trip<E: Copy + PartialEq + std::fmt::Debug + FromPrimitive + ToPrimitive>(variants: &[E]) -> Vec<String> {
+    fn round_trip<E: Copy + PartialEq + std::fmt::Debug + FromPrimitive + ToPrimitive>(
+        variants: &[E],
+    ) -> Vec<String> {
         let mut failures = Vec::new();
         for &variant in variants {
             let by_i64 = variant.to_i64().and_then(E::from_i64);
             let by_u64 = variant.to_u64().and_then(E::from_u64);
             if by_i64 != Some(variant) || by_u64 != Some(variant) {
-                failures.push(format!("{variant:?}: through i64 {by_i64:?}, through u64 {by_u64:?}"));
+                failures.push(format!(
+                    "{variant:?}: through i64 {by_i64:?}, through u64 {by_u64:?}"
+                ));
             }
         }
         failures
@@ -158,11 +162,20 @@ fn every_variant_comes_back_through_from_primitive() {
         Explicit::Eleven,
         Explicit::Hundred,
     ]));
-    failures.extend(round_trip(&[Shuffled::Thirty, Shuffled::Ten, Shuffled::Big, Shuffled::Small]));
+    failures.extend(round_trip(&[
+        Shuffled::Thirty,
+        Shuffled::Ten,
+        Shuffled::Big,
+        Shuffled::Small,
+    ]));
     failures.extend(round_trip(&[Top::One, Top::Max]));
     failures.extend(round_trip(&[Wide::Min, Wide::MinusOne, Wide::Max]));
     failures.extend(round_trip(&[Single::Only]));
-    assert!(failures.is_empty(), "round trips failed:\n{}", failures.join("\n"));
+    assert!(
+        failures.is_empty(),
+        "round trips failed:\n{}",
+        failures.join("\n")
+    );
 }
 
 // An enum past the 256 variants at which `from_i64` turns into nested
@@ -182,8 +195,14 @@ fn a_long_enum_gives_the_value_of_every_variant() {
     let mut failures = Vec::new();
     for &(variant, value) in LONG {
         let back = variant.to_i64().and_then(Long::from_i64);
-        if variant.to_i64() != Some(value) || variant.to_u64() != Some(value as u64) || back != Some(variant) {
-            failures.push(format!("{variant:?} = {value}: to_i64 gives {:?}, back {back:?}", variant.to_i64()));
+        if variant.to_i64() != Some(value)
+            || variant.to_u64() != Some(value as u64)
+            || back != Some(variant)
+        {
+            failures.push(format!(
+                "{variant:?} = {value}: to_i64 gives {:?}, back {back:?}",
+                variant.to_i64()
+            ));
         }
     }
     assert!(failures.is_empty(), "{}", failures.join("\n"));

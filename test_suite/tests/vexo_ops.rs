@@ -175,13 +175,24 @@ fn the_operators_serve_generic_code() {
 
     fn poly<T>(x: T, y: T, z: T, w: T, v: T) -> T
     where
-        T: Add<Output = T> + Sub<Output = T> + Mul<Output = T> + Div<Output = T> + Rem<Output = T> + Copy,
+        T: Add<Output = T>
+            + Sub<Output = T>
+            + Mul<Output = T>
+            + Div<Output = T>
+            + Rem<Output = T>
+            + Copy,
     {
         (x * y - z) / w % v + v
     }
 
-    assert_eq!(poly(Square(9), Square(7), Square(5), Square(2), Square(10)).0, poly(9i64, 7, 5, 2, 10));
-    assert_eq!(poly(Square(-9), Square(7), Square(5), Square(-3), Square(4)).0, poly(-9i64, 7, 5, -3, 4));
+    assert_eq!(
+        poly(Square(9), Square(7), Square(5), Square(2), Square(10)).0,
+        poly(9i64, 7, 5, 2, 10)
+    );
+    assert_eq!(
+        poly(Square(-9), Square(7), Square(5), Square(-3), Square(4)).0,
+        poly(-9i64, 7, 5, -3, 4)
+    );
 }
 
 /// `VexoOps` registers no helper attribute, but another derive on the same

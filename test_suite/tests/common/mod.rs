@@ -25,5 +25,11 @@ pub fn check(cases: &[Case]) {
         .filter(|case| case.got != case.want)
         .map(|case| format!("{}: got {}, want {}", case.input, case.got, case.want))
         .collect();
-    assert!(failures.is_empty(), "{} of {} cases failed:\n{}", failures.len(), cases.len(), failures.join("\n"));
+    assert!(
+        failures.is_empty(),
+        "{} of {} cases failed:\n{}",
+        failures.len(),
+        cases.len(),
+        failures.join("\n")
+    );
 }
