@@ -532,7 +532,7 @@ bool Parser::parse_path_expr(uint8_t r, bool& block_like) {
 
 bool Parser::parse_struct_literal() {
   return within([&] {
-    while (!cur_.at_end()) {
+    return comma_list([&] {
       if (!parse_outer_attrs(nullptr)) return false;
       if (cur_.is_op("..")) {
         // The base `..expr`, or `..` alone for default field values; last.
@@ -549,14 +549,8 @@ bool Parser::parse_struct_literal() {
       } else if (index_name) {
         return expected(Alt::punct(':'));
       }
-      Lookahead next(*this);
-      if (next.punct(',')) {
-        cur_.bump();
-      } else if (!next.end()) {
-        return next.error();
-      }
-    }
-    return true;
+      return true;
+    });
   });
 }
 

@@ -111,7 +111,7 @@ bool Parser::parse_path_pat() {
 
 bool Parser::parse_struct_pat() {
   return within([&] {
-    while (!cur_.at_end()) {
+    return comma_list([&] {
       if (!parse_outer_attrs(nullptr)) return false;
       if (cur_.is_op("..")) {
         cur_.bump(2);
@@ -127,14 +127,8 @@ bool Parser::parse_struct_pat() {
           if (!expect_name()) return false;
         }
       }
-      Lookahead next(*this);
-      if (next.punct(',')) {
-        cur_.bump();
-      } else if (!next.end()) {
-        return next.error();
-      }
-    }
-    return true;
+      return true;
+    });
   });
 }
 

@@ -79,7 +79,7 @@ bool Parser::parse_fields(Fields& fields, FieldsKind kind) {
   fields.group = cur_.index();
   const bool named = kind == FieldsKind::Named;
   return within([&] {
-    while (!cur_.at_end()) {
+    return comma_list([&] {
       Field field;
       if (!parse_outer_attrs(&field.attrs)) return false;
       uint32_t start = cur_.pos();
@@ -101,20 +101,14 @@ bool Parser::parse_fields(Fields& fields, FieldsKind kind) {
         if (!parse_expr()) return false;
       }
       fields.fields.push_back(std::move(field));
-      Lookahead next(*this);
-      if (next.punct(',')) {
-        cur_.bump();
-      } else if (!next.end()) {
-        return next.error();
-      }
-    }
-    return true;
+      return true;
+    });
   });
 }
 
 bool Parser::parse_variants(std::vector<Variant>& variants) {
   return within([&] {
-    while (!cur_.at_end()) {
+    return comma_list([&] {
       Variant variant;
       if (!parse_outer_attrs(&variant.attrs) || !parse_vis(false)) return false;
       if (!is_name()) return expected(Construct::Identifier);
@@ -132,14 +126,8 @@ bool Parser::parse_variants(std::vector<Variant>& variants) {
         variant.discriminant = component(start);
       }
       variants.push_back(std::move(variant));
-      Lookahead next(*this);
-      if (next.punct(',')) {
-        cur_.bump();
-      } else if (!next.end()) {
-        return next.error();
-      }
-    }
-    return true;
+      return true;
+    });
   });
 }
 
