@@ -12,36 +12,13 @@ use vexo_derive::{Float, FromPrimitive, One, ToPrimitive, Vexo, VexoCast, VexoOp
 use vexo_traits::{Float, FromPrimitive, One, ToPrimitive, Vexo, VexoCast, Zero};
 
 /// Every derive of the crate on one type.
-#[derive(
-    Clone,
-    Copy,
-    Debug,
-    PartialEq,
-    FromPrimitive,
-    ToPrimitive,
-    VexoOps,
-    VexoCast,
-    Zero,
-    One,
-    Vexo,
-    Float
-)]
+#[derive(Clone, Copy, Debug, PartialEq)]
+#[derive(FromPrimitive, ToPrimitive, VexoOps, VexoCast, Zero, One, Vexo, Float)]
 struct Meters(f64);
 
 /// Every derive but `Float`, which an integer field does not support.
-#[derive(
-    Clone,
-    Copy,
-    Debug,
-    PartialEq,
-    FromPrimitive,
-    ToPrimitive,
-    VexoOps,
-    VexoCast,
-    Zero,
-    One,
-    Vexo
-)]
+#[derive(Clone, Copy, Debug, PartialEq)]
+#[derive(FromPrimitive, ToPrimitive, VexoOps, VexoCast, Zero, One, Vexo)]
 struct Count(i64);
 
 /// The two derives that also take a unit-only enum.
@@ -61,20 +38,8 @@ mod renamed {
 
     // `VexoOps` registers no helper attribute; the others do, so the
     // compiler accepts it, and `VexoOps` leaves it alone.
-    #[derive(
-        Clone,
-        Copy,
-        Debug,
-        PartialEq,
-        FromPrimitive,
-        ToPrimitive,
-        VexoOps,
-        VexoCast,
-        Zero,
-        One,
-        Vexo,
-        Float
-    )]
+    #[derive(Clone, Copy, Debug, PartialEq)]
+    #[derive(FromPrimitive, ToPrimitive, VexoOps, VexoCast, Zero, One, Vexo, Float)]
     #[vexo_traits = "other"]
     pub struct Ratio(pub f32);
 
