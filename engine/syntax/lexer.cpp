@@ -4,8 +4,8 @@
 // compiler does for a procedural macro: operators into single punctuation
 // characters, lifetimes into `'` and an identifier, doc comments into `doc`
 // attributes. Identifiers are judged by their characters as written and then
-// normalized to NFC, as the compiler does. The rules are those of the 2021
-// edition.
+// normalized (to NFC by lex(), as the compiler does). The rules are those of
+// the 2021 edition.
 //
 // Groups are tracked on an explicit stack and nothing recurses, so nesting
 // depth costs memory only.
@@ -23,6 +23,13 @@ namespace {
 bool is_whitespace(char32_t c) {
   return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0x200E || c == 0x200F ||
          c == 0x2028 || c == 0x2029;
+}
+
+bool is_ascii(std::string_view s) {
+  for (char c : s) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return true;
 }
 
 bool is_id_start(char32_t c) { return c == '_' || unicode::is_xid_start(c); }
@@ -61,8 +68,8 @@ std::string describe_char(char32_t c) {
 
 class Lexer {
  public:
-  Lexer(std::string_view src, LexOptions options, LexResult& out)
-      : src_(src), options_(options), out_(out), locator_(src) {}
+  Lexer(std::string_view src, LexOptions options, NameNormalizer normalize, LexResult& out)
+      : src_(src), options_(options), normalize_(normalize), out_(out), locator_(src) {}
 
   void run() {
     if (is_shebang()) pos_ = std::min(src_.find('\n'), src_.size());
@@ -318,12 +325,13 @@ class Lexer {
     return true;
   }
 
-  // An identifier's name as the compiler hands it over: in NFC.
+  // An identifier's name as the compiler hands it over: in NFC, which an
+  // ASCII name always is.
   void push_name(std::string_view name, SourceSpan span, bool raw) {
-    if (unicode::nfc_quick_check(name)) {
+    if (normalize_ == nullptr || is_ascii(name)) {
       out_.tokens.push_ident(name, span, raw);
     } else {
-      out_.tokens.push_ident(unicode::to_nfc(name), span, raw);
+      out_.tokens.push_ident(normalize_(name), span, raw);
     }
   }
 
@@ -528,6 +536,7 @@ class Lexer {
 
   std::string_view src_;
   LexOptions options_;
+  NameNormalizer normalize_;
   LexResult& out_;
   Locator locator_;
   size_t pos_ = 0;
@@ -538,7 +547,7 @@ class Lexer {
 
 }  // namespace
 
-LexResult lex(std::string_view source, LexOptions options) {
+LexResult lex(std::string_view source, LexOptions options, NameNormalizer normalize) {
   LexResult out;
   if (source.size() > kMaxSourceSize) {
     out.ok = false;
@@ -570,7 +579,7 @@ LexResult lex(std::string_view source, LexOptions options) {
     }
     i += n;
   }
-  Lexer(source, options, out).run();
+  Lexer(source, options, normalize, out).run();
   if (!out.ok) {
     // A half-built sequence may hold unclosed groups; hand back none of it.
     out.tokens = TokenSeq{};
