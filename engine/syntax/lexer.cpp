@@ -11,8 +11,6 @@
 // depth costs memory only.
 #include "engine/syntax/lexer.h"
 
-#include <algorithm>
-
 #include "engine/syntax/literal.h"
 #include "engine/syntax/unicode.h"
 
@@ -72,7 +70,7 @@ class Lexer {
       : src_(src), options_(options), normalize_(normalize), out_(out), locator_(src) {}
 
   void run() {
-    if (is_shebang()) pos_ = std::min(src_.find('\n'), src_.size());
+    if (is_shebang()) pos_ = line_end(0);
     while (next_token()) {
     }
     if (out_.ok && !stack_.empty()) {
@@ -84,7 +82,12 @@ class Lexer {
  private:
   char at(size_t i) const { return i < src_.size() ? src_[i] : '\0'; }
   unicode::Decoded decode(size_t i) const {
-    return unicode::decode_utf8(src_.substr(std::min(i, src_.size())));
+    return i < src_.size() ? unicode::decode_utf8(src_.substr(i)) : unicode::Decoded{};
+  }
+  // The offset of the first line end from `p` on, or the end of the source.
+  size_t line_end(size_t p) const {
+    const size_t end = src_.find('\n', p);
+    return end == std::string_view::npos ? src_.size() : end;
   }
   // The character at `i`, or 0 at the end.
   char32_t char_at(size_t i) const { return decode(i).c; }
@@ -143,7 +146,7 @@ class Lexer {
       // `//!` is inner, `///` outer, but `////` is a plain comment.
       if (at(p + 2) == '!') c.doc = DocStyle::Inner;
       if (at(p + 2) == '/' && at(p + 3) != '/') c.doc = DocStyle::Outer;
-      c.end = std::min(src_.find('\n', p), src_.size());
+      c.end = line_end(p);
       if (c.doc != DocStyle::None) c.text = src_.substr(p + 3, c.end - (p + 3));
       return c;
     }
@@ -398,7 +401,8 @@ class Lexer {
       if (i >= src_.size() || c == '/' || (c == '\n' && at(i + 1) != '\'')) break;
       if (c == '\'') return finish_quoted(start, kind, open, i, i + 1);
       if (c == '\\') i += 1;
-      i += std::max<uint32_t>(decode(i).length, 1);
+      const uint32_t length = decode(i).length;
+      i += length == 0 ? 1 : length;
     }
     return fail(start, kind == LitKind::Byte ? "unterminated byte constant" : "unterminated character literal");
   }
