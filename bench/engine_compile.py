@@ -3,7 +3,7 @@
 
 Usage: bench/engine_compile.py [--runs N] [--cxx CXX] [--opt FLAG] [--files]
                                [--time-trace CLANGXX] [--set NAME=HEADER,... ...]
-       bench/engine_compile.py --against TREE [--runs N] [--cxx CXX] [--opt FLAG]
+       bench/engine_compile.py --against TREE [--runs N] [--cxx CXX] [--opt FLAG] [--instructions]
 
 Makes the translation units that build.rs makes from engine/sources.txt (one
 per `# unit:` group, including its sources; the tools-only sources left out)
@@ -40,6 +40,7 @@ side with the ratio of this tree's to TREE's.
 """
 
 import argparse
+import concurrent.futures
 import json
 import os
 import re
@@ -191,8 +192,20 @@ def clang_trace(clangxx, flags, source, scratch):
     return totals, sources
 
 
-def compare(cxx, flags, against, runs, scratch):
-    """The units of this tree and of `against`, compiled interleaved."""
+def instructions(cxx, flags, source, out, root):
+    """Instructions that one compile executes (the driver, cc1plus and the
+    assembler), counted by callgrind: the same from run to run, unlike time."""
+    command = ["valgrind", "--tool=callgrind", "--trace-children=yes", "--callgrind-out-file=/dev/null",
+               *cxx, *FLAGS, *flags, f"-I{root}", "-c", "-o", str(out), str(source)]
+    child = subprocess.run(command, capture_output=True, text=True)
+    if child.returncode != 0:
+        sys.exit(f"engine_compile: `{' '.join(command)}` failed:\n{child.stderr}")
+    return sum(int(m) for m in re.findall(r"Collected : (\d+)", child.stderr))
+
+
+def compare(cxx, flags, against, runs, scratch, count=False):
+    """The units of this tree and of `against`, compiled interleaved; with
+    `count`, also their instructions."""
     trees = {"this tree": REPO, "against": against}
     units = {tree: plugin_units(root) for tree, root in trees.items()}
     names = [n for n in units["this tree"] if n in units["against"]]
@@ -218,6 +231,16 @@ def compare(cxx, flags, against, runs, scratch):
               f"{statistics.median(this) / statistics.median(other):6.3f}")
         for tree in trees:
             print(f"  {tree}: {', '.join(units[tree][name])}")
+    if not count:
+        return
+    with concurrent.futures.ThreadPoolExecutor() as pool:
+        counted = {key: pool.submit(instructions, cxx, flags, sources[key], scratch / f"{i}.o", trees[key[0]])
+                   for i, key in enumerate(keys)}
+        print(f"\ninstructions of one compile (callgrind), millions")
+        print(f"{'unit':10} {'this':>9} {'against':>9} {'ratio':>6}")
+        for name in names:
+            this, other = counted[("this tree", name)].result(), counted[("against", name)].result()
+            print(f"{name:10} {this / 1e6:9.0f} {other / 1e6:9.0f} {this / other:6.3f}")
 
 
 def main():
@@ -230,6 +253,8 @@ def main():
     parser.add_argument("--top", type=int, default=8)
     parser.add_argument("--set", action="append", default=[], metavar="NAME=HEADERS")
     parser.add_argument("--against", metavar="TREE", type=Path)
+    parser.add_argument("--instructions", action="store_true",
+                        help="with --against: count each unit's instructions with callgrind too")
     args = parser.parse_args()
     cxx = args.cxx.split()
     flags = [args.opt, "-g0"]
@@ -240,7 +265,7 @@ def main():
     scratch = Path(tempfile.mkdtemp(prefix="vexo-engine-compile-"))
     if args.against:
         try:
-            compare(cxx, flags, args.against.resolve(), args.runs, scratch)
+            compare(cxx, flags, args.against.resolve(), args.runs, scratch, args.instructions)
         finally:
             shutil.rmtree(scratch, ignore_errors=True)
         return

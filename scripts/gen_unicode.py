@@ -322,7 +322,7 @@ def generate(sdist, crate):
         "//   python3 scripts/gen_unicode.py > engine/syntax/unicode_tables.inc",
         "//",
         "// Sorted, disjoint, inclusive code point ranges and sorted lookup rows;",
-        "// included by unicode.cpp, which defines the row types.",
+        "// included by unicode_tables.h, which defines the row types.",
         "",
         f'constexpr const char* kUnicodeVersion = "{UNICODE_VERSION}";',
         "",

@@ -9,7 +9,6 @@
 // `from_i64` asks nested functions in order, each the chain of the next
 // kVariantsPerFunction variants, the same comparisons in the same order.
 // ToPrimitive's tests are the arms of one match, side by side at any length.
-#include <algorithm>
 #include <array>
 #include <optional>
 #include <span>
@@ -157,7 +156,7 @@ TokenSeq nested_tests(const Conversion& words, const Common& c, const TokenSeq& 
   TokenSeq calls;
   for (size_t first = 0; first < variants.size(); first += kVariantsPerFunction) {
     const std::string name = std::string(words.direction) + "_i64_" + std::to_string(first / kVariantsPerFunction);
-    const size_t count = std::min(kVariantsPerFunction, variants.size() - first);
+    const size_t count = variants.size() - first < kVariantsPerFunction ? variants.size() - first : kVariantsPerFunction;
     const TokenSeq part = tests_of(words, c, input, item, variants.subspan(first, count));
     emit(functions, "fn $name(n: i64) -> Option<$type> { $chain }",
          {{"name", Piece::identifier(name)}, {"type", c.type}, {"chain", Piece::of(part)}});

@@ -5,7 +5,6 @@
 // frees it with a single call, and nothing thrown here leaves this file.
 #include "engine/ffi/vexo_ffi.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -103,16 +102,42 @@ std::string hex(uint32_t value) {
   return out;
 }
 
+// The first position in the sorted set `set` whose character is not below `c`.
+size_t first_not_below(const std::vector<char32_t>& set, char32_t c) {
+  size_t lo = 0;
+  size_t hi = set.size();
+  while (lo < hi) {
+    const size_t mid = lo + (hi - lo) / 2;
+    if (set[mid] < c) {
+      lo = mid + 1;
+    } else {
+      hi = mid;
+    }
+  }
+  return lo;
+}
+
+bool set_contains(const std::vector<char32_t>& set, char32_t c) {
+  const size_t at = first_not_below(set, c);
+  return at < set.size() && set[at] == c;
+}
+
+// Adds `c` to the sorted set `set`; an input's names use few characters.
+void set_add(std::vector<char32_t>& set, char32_t c) {
+  const size_t at = first_not_below(set, c);
+  if (at == set.size() || set[at] != c) set.insert(set.begin() + static_cast<ptrdiff_t>(at), c);
+}
+
 }  // namespace
 
 bool vexo::ffi::InputNameChars::can_start(char32_t c) {
   load();
-  return std::binary_search(starts_.begin(), starts_.end(), c);
+  return set_contains(starts_, c);
 }
 
 bool vexo::ffi::InputNameChars::can_continue(char32_t c) {
   load();
-  return std::binary_search(all_.begin(), all_.end(), c);
+  return set_contains(all_, c);
 }
 
 void vexo::ffi::InputNameChars::load() {
@@ -125,13 +150,9 @@ void vexo::ffi::InputNameChars::load() {
     for (size_t i = 0; i < name.size();) {
       const size_t at = i;
       if (!next_code_point(name, i, c)) break;
-      if (at == 0) starts_.push_back(c);
-      all_.push_back(c);
+      if (at == 0) set_add(starts_, c);
+      set_add(all_, c);
     }
-  }
-  for (std::vector<char32_t>* v : {&starts_, &all_}) {
-    std::sort(v->begin(), v->end());
-    v->erase(std::unique(v->begin(), v->end()), v->end());
   }
 }
 

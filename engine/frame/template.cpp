@@ -31,7 +31,8 @@ uint64_t text_hash(std::string_view s) {
 }
 
 TokenSeq lex_template(std::string_view tmpl) {
-  LexResult lexed = lex(tmpl, LexOptions{.joint_between_tokens = false});
+  // The templates are ASCII, so their names need no normalizing.
+  LexResult lexed = lex(tmpl, LexOptions{.joint_between_tokens = false}, nullptr);
   if (!lexed.ok) throw std::logic_error("template does not lex: " + lexed.error + " in: " + std::string(tmpl));
   return std::move(lexed.tokens);
 }

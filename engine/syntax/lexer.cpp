@@ -4,14 +4,12 @@
 // compiler does for a procedural macro: operators into single punctuation
 // characters, lifetimes into `'` and an identifier, doc comments into `doc`
 // attributes. Identifiers are judged by their characters as written and then
-// normalized to NFC, as the compiler does. The rules are those of the 2021
-// edition.
+// normalized (to NFC by lex(), as the compiler does). The rules are those of
+// the 2021 edition.
 //
 // Groups are tracked on an explicit stack and nothing recurses, so nesting
 // depth costs memory only.
 #include "engine/syntax/lexer.h"
-
-#include <algorithm>
 
 #include "engine/syntax/literal.h"
 #include "engine/syntax/unicode.h"
@@ -23,6 +21,13 @@ namespace {
 bool is_whitespace(char32_t c) {
   return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0x200E || c == 0x200F ||
          c == 0x2028 || c == 0x2029;
+}
+
+bool is_ascii(std::string_view s) {
+  for (char c : s) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return true;
 }
 
 bool is_id_start(char32_t c) { return c == '_' || unicode::is_xid_start(c); }
@@ -61,11 +66,11 @@ std::string describe_char(char32_t c) {
 
 class Lexer {
  public:
-  Lexer(std::string_view src, LexOptions options, LexResult& out)
-      : src_(src), options_(options), out_(out), locator_(src) {}
+  Lexer(std::string_view src, LexOptions options, NameNormalizer normalize, LexResult& out)
+      : src_(src), options_(options), normalize_(normalize), out_(out), locator_(src) {}
 
   void run() {
-    if (is_shebang()) pos_ = std::min(src_.find('\n'), src_.size());
+    if (is_shebang()) pos_ = line_end(0);
     while (next_token()) {
     }
     if (out_.ok && !stack_.empty()) {
@@ -77,7 +82,12 @@ class Lexer {
  private:
   char at(size_t i) const { return i < src_.size() ? src_[i] : '\0'; }
   unicode::Decoded decode(size_t i) const {
-    return unicode::decode_utf8(src_.substr(std::min(i, src_.size())));
+    return i < src_.size() ? unicode::decode_utf8(src_.substr(i)) : unicode::Decoded{};
+  }
+  // The offset of the first line end from `p` on, or the end of the source.
+  size_t line_end(size_t p) const {
+    const size_t end = src_.find('\n', p);
+    return end == std::string_view::npos ? src_.size() : end;
   }
   // The character at `i`, or 0 at the end.
   char32_t char_at(size_t i) const { return decode(i).c; }
@@ -136,7 +146,7 @@ class Lexer {
       // `//!` is inner, `///` outer, but `////` is a plain comment.
       if (at(p + 2) == '!') c.doc = DocStyle::Inner;
       if (at(p + 2) == '/' && at(p + 3) != '/') c.doc = DocStyle::Outer;
-      c.end = std::min(src_.find('\n', p), src_.size());
+      c.end = line_end(p);
       if (c.doc != DocStyle::None) c.text = src_.substr(p + 3, c.end - (p + 3));
       return c;
     }
@@ -318,12 +328,13 @@ class Lexer {
     return true;
   }
 
-  // An identifier's name as the compiler hands it over: in NFC.
+  // An identifier's name as the compiler hands it over: in NFC, which an
+  // ASCII name always is.
   void push_name(std::string_view name, SourceSpan span, bool raw) {
-    if (unicode::nfc_quick_check(name)) {
+    if (normalize_ == nullptr || is_ascii(name)) {
       out_.tokens.push_ident(name, span, raw);
     } else {
-      out_.tokens.push_ident(unicode::to_nfc(name), span, raw);
+      out_.tokens.push_ident(normalize_(name), span, raw);
     }
   }
 
@@ -390,7 +401,8 @@ class Lexer {
       if (i >= src_.size() || c == '/' || (c == '\n' && at(i + 1) != '\'')) break;
       if (c == '\'') return finish_quoted(start, kind, open, i, i + 1);
       if (c == '\\') i += 1;
-      i += std::max<uint32_t>(decode(i).length, 1);
+      const uint32_t length = decode(i).length;
+      i += length == 0 ? 1 : length;
     }
     return fail(start, kind == LitKind::Byte ? "unterminated byte constant" : "unterminated character literal");
   }
@@ -528,6 +540,7 @@ class Lexer {
 
   std::string_view src_;
   LexOptions options_;
+  NameNormalizer normalize_;
   LexResult& out_;
   Locator locator_;
   size_t pos_ = 0;
@@ -538,7 +551,7 @@ class Lexer {
 
 }  // namespace
 
-LexResult lex(std::string_view source, LexOptions options) {
+LexResult lex(std::string_view source, LexOptions options, NameNormalizer normalize) {
   LexResult out;
   if (source.size() > kMaxSourceSize) {
     out.ok = false;
@@ -570,7 +583,7 @@ LexResult lex(std::string_view source, LexOptions options) {
     }
     i += n;
   }
-  Lexer(source, options, out).run();
+  Lexer(source, options, normalize, out).run();
   if (!out.ok) {
     // A half-built sequence may hold unclosed groups; hand back none of it.
     out.tokens = TokenSeq{};

@@ -71,6 +71,16 @@ struct LexResult {
 // 32-bit offsets of a TokenSeq once doc comments are escaped.
 inline constexpr size_t kMaxSourceSize = size_t{256} << 20;
 
+// What an identifier's name becomes, given as written.
+using NameNormalizer = std::string (*)(std::string_view name);
+
+// The lexer, with `normalize` (nullptr: none) applied to every name that is
+// not ASCII. The plug-in calls it with none: it lexes only its generators'
+// templates, which are ASCII, and literal texts, whose names it drops.
+LexResult lex(std::string_view source, LexOptions options, NameNormalizer normalize);
+
+// Source text as the compiler lexes it, names in NFC. Defined beside the
+// normalization in normalization.cpp, which the plug-in does not link.
 LexResult lex(std::string_view source, LexOptions options = {});
 
 }  // namespace vexo

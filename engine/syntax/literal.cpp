@@ -299,7 +299,8 @@ LiteralContents unescape_literal(LitKind kind, std::string_view contents) {
 }
 
 std::optional<LitKind> classify_literal(std::string_view text) {
-  LexResult r = lex(text);
+  // Only a literal token counts, so no name needs normalizing.
+  LexResult r = lex(text, {}, nullptr);
   if (!r.ok || r.tokens.size() != 1 || r.tokens[0].kind != TokenKind::Literal) return std::nullopt;
   // The lexer turns CR LF into LF; with that, the literal must be the whole
   // text, with nothing skipped before or after it.

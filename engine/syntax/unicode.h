@@ -32,6 +32,9 @@ Decoded decode_utf8(std::string_view s);
 // Appends the UTF-8 form of `c`, a Unicode scalar value.
 void append_utf8(std::string& out, char32_t c);
 
+// Normalization, in normalization.cpp: the tools and tests link it, the
+// plug-in does not.
+
 // The canonical combining class of `c`; 0 for a starter.
 uint8_t combining_class(char32_t c);
 
