@@ -4,8 +4,8 @@
 Usage: bench/chain_depth.py [--stacks LIST] [--edition E]
 
 `FromPrimitive` emits `from_i64` of an enum as one such chain, a link per
-variant, up to a threshold (engine/derives/from_primitive.cpp), and as flat
-statements past it. The compiler's front end nests a frame per link, so the
+variant, up to a threshold (engine/derives/conversions.cpp), and past it as
+nested functions of that many variants each. The compiler's front end nests a frame per link, so the
 chain's length is bounded by the compiler's stack. For each stack size (MiB,
 given to rustc as RUST_MIN_STACK; `default` leaves rustc its own, 8 MiB) this
 finds, by bisection to within 1 %, the longest chain of the derive's form that
