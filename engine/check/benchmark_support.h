@@ -20,9 +20,8 @@ inline std::string enum_source(int variants) {
 // tokens for the rest), printed with an SI prefix ("12n" is 12 ns), and the
 // number of tokens.
 inline void per_token(benchmark::State& state, size_t tokens) {
-  state.counters["per_token"] = benchmark::Counter(static_cast<double>(tokens),
-                                                   benchmark::Counter::kIsIterationInvariantRate |
-                                                       benchmark::Counter::kInvert);
+  state.counters["per_token"] = benchmark::Counter(
+      static_cast<double>(tokens), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   state.counters["tokens"] = static_cast<double>(tokens);
 }
 

@@ -28,13 +28,13 @@ namespace {
 namespace fs = std::filesystem;
 
 struct Corpus {
-  std::vector<std::string> sources;  // every .rs file, in path order
-  std::vector<LexResult> lexed;      // the files that lex
+  std::vector<std::string> sources;                  // every .rs file, in path order
+  std::vector<LexResult> lexed;                      // the files that lex
   std::vector<std::vector<TokenRange>> definitions;  // per lexed file, the accepted ranges
-  size_t source_tokens = 0;      // tokens of the files that lex
-  size_t definition_tokens = 0;  // tokens inside the accepted definitions
-  size_t definition_count = 0;   // definitions found, accepted or not
-  std::string error;             // set when there is no corpus
+  size_t source_tokens = 0;                          // tokens of the files that lex
+  size_t definition_tokens = 0;                      // tokens inside the accepted definitions
+  size_t definition_count = 0;                       // definitions found, accepted or not
+  std::string error;                                 // set when there is no corpus
 };
 
 const Corpus& corpus() {
@@ -75,7 +75,8 @@ const Corpus& corpus() {
 }
 
 void rates(benchmark::State& state, size_t tokens, size_t definitions) {
-  state.counters["tokens/s"] = benchmark::Counter(static_cast<double>(tokens), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["tokens/s"] =
+      benchmark::Counter(static_cast<double>(tokens), benchmark::Counter::kIsIterationInvariantRate);
   if (definitions > 0) {
     state.counters["definitions/s"] =
         benchmark::Counter(static_cast<double>(definitions), benchmark::Counter::kIsIterationInvariantRate);

@@ -160,9 +160,9 @@ struct OutputFree {
 
 // The C ABI on the same tokens must give the direct call's outcome.
 inline std::string ffi_difference(std::string_view derive, const TokenSeq& input, const Expansion& direct) {
-  std::unique_ptr<vexo_output, OutputFree> out(
-      vexo_expand(derive.data(), derive.size(), reinterpret_cast<const vexo_token*>(input.tokens.data()),
-                  input.tokens.size(), input.text.data(), input.text.size()));
+  std::unique_ptr<vexo_output, OutputFree> out(vexo_expand(derive.data(), derive.size(),
+                                                           reinterpret_cast<const vexo_token*>(input.tokens.data()),
+                                                           input.tokens.size(), input.text.data(), input.text.size()));
   if (out == nullptr) return "vexo_expand returned NULL";
   const std::string_view message(out->message, out->message_len);
   switch (direct.status) {

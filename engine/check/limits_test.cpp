@@ -341,7 +341,8 @@ TEST(LimitsTest, NestingAsDeepAsTheCompilerTakesItDerives) {
   };
   const Case cases[] = {
       {"parentheses in a discriminant", "FromPrimitive", "enum E { A = " + nest("(", "1", ")", n) + " }"},
-      {"brackets in a discriminant", "FromPrimitive", "enum E { A = " + nest("[", "1", "]", n) + repeat("[0]", n) + " }"},
+      {"brackets in a discriminant", "FromPrimitive",
+       "enum E { A = " + nest("[", "1", "]", n) + repeat("[0]", n) + " }"},
       {"blocks in a discriminant", "FromPrimitive", "enum E { A = " + nest("{", "1", "}", n) + " }"},
       {"generic arguments in a discriminant", "FromPrimitive",
        "enum E { A = core::mem::size_of::<" + nest("Option<", "u8", ">", n) + ">() as isize }"},
@@ -352,7 +353,8 @@ TEST(LimitsTest, NestingAsDeepAsTheCompilerTakesItDerives) {
       {"parentheses in a where-clause", "Zero", "struct S<T>(T) where " + nest("(", "T", ")", n) + ": Copy;"},
       {"brackets in a where-clause", "Zero", "struct S<T>(T) where " + nest("[", "T", "; 1]", n) + ": Copy;"},
       {"blocks in a where-clause", "Zero", "struct S<T>(T) where [T; " + nest("{", "1", "}", n) + "]: Copy;"},
-      {"generic arguments in a where-clause", "Zero", "struct S<T>(T) where " + nest("Option<", "T", ">", n) + ": Copy;"},
+      {"generic arguments in a where-clause", "Zero",
+       "struct S<T>(T) where " + nest("Option<", "T", ">", n) + ": Copy;"},
   };
   for (const Case& c : cases) {
     Result r;
@@ -388,20 +390,33 @@ TEST_F(ToolLimitsTest, BytesThatAreNotSourceTextGivenToTheTool) {
        .input = pad + "enum E {\0}"s,
        .status = 2,
        .err_has = ":50001:9: error: input contains a NUL byte"},
-      {.name = "overlong NUL", .input = "enum E { \xC0\x80 }", .status = 2, .err_has = ":1:10: error: input is not UTF-8"},
-      {.name = "surrogate", .input = "enum E { A\xED\xA0\x80 }", .status = 2, .err_has = ":1:11: error: input is not UTF-8"},
-      {.name = "above U+10FFFF", .input = "enum E { \xF4\x90\x80\x80 }", .status = 2, .err_has = ":1:10: error: input is not UTF-8"},
+      {.name = "overlong NUL",
+       .input = "enum E { \xC0\x80 }",
+       .status = 2,
+       .err_has = ":1:10: error: input is not UTF-8"},
+      {.name = "surrogate",
+       .input = "enum E { A\xED\xA0\x80 }",
+       .status = 2,
+       .err_has = ":1:11: error: input is not UTF-8"},
+      {.name = "above U+10FFFF",
+       .input = "enum E { \xF4\x90\x80\x80 }",
+       .status = 2,
+       .err_has = ":1:10: error: input is not UTF-8"},
       {.name = "lone continuation byte in a comment",
        .input = pad + "// \x80\nenum E {}",
        .status = 2,
        .err_has = ":50001:4: error: input is not UTF-8"},
-      {.name = "truncated sequence at the end", .input = "enum E {} \xF0\x9F\x98", .status = 2, .err_has = ":1:11: error: input is not UTF-8"},
+      {.name = "truncated sequence at the end",
+       .input = "enum E {} \xF0\x9F\x98",
+       .status = 2,
+       .err_has = ":1:11: error: input is not UTF-8"},
       {.name = "Latin-1 in a string literal",
        .input = "#[vexo_traits = \"caf\xE9\"] enum E {}",
        .status = 2,
        .err_has = ":1:21: error: input is not UTF-8"},
       {.name = "UTF-16 with its byte-order mark",
-       .input = "\xFF\xFE" "e\0n\0u\0m\0"s,
+       .input = "\xFF\xFE"
+                "e\0n\0u\0m\0"s,
        .status = 2,
        .err_has = ":1:1: error: input is not UTF-8"},
       {.name = "non-ASCII text is fine",
@@ -423,7 +438,6 @@ TEST_F(ToolLimitsTest, BytesThatAreNotSourceTextGivenToTheTool) {
     if (c.status != 0) EXPECT_EQ(r.out, "") << c.name;
   }
 }
-
 
 // Endless or huge input and memory that runs out: the tool under a 1 GiB
 // address-space limit (300 MB for the last case) stops with exit status 2 and
@@ -464,7 +478,8 @@ TEST_F(ToolLimitsTest, TheToolUnderAnAddressSpaceLimit) {
 #if defined(__clang__) || defined(__GNUC__)
 __attribute__((no_sanitize("address")))
 #endif
-size_t untouched(const unsigned char* p, size_t n) {
+size_t
+untouched(const unsigned char* p, size_t n) {
   size_t i = 0;
   while (i < n && p[i] == 0xA5) ++i;
   return i;

@@ -38,13 +38,17 @@ constexpr const char* kClosers[] = {")", "}", "]"};
 // Tokens worth inserting: what starts or continues generics, bounds, types,
 // patterns and expressions, and what is easily misplaced.
 constexpr std::string_view kDictionary[] = {
-    "<", ">", "::", ",", ";", ":", "=", "+", "-", "*", "&", "&&", "!", "?", "'a", "'static", "'_", "dyn", "impl",
-    "for", "where", "const", "fn", "->", "=>", "|", "||", "..", "..=", "...", "as", "mut", "unsafe", "extern", "\"C\"",
-    "_", "0", "1u8", "1.0", "'c'", "b'x'", "b\"x\"", "r#\"x\"#", "c\"x\"", "Self", "self", "super", "crate", "pub",
-    "struct", "enum", "union", "#", "$", "@", "T", "u8", "Vec", "if", "else", "match", "loop", "while", "break",
-    "let", "move", "async", "await", "r#type", ".", "==", "<<", ">>", "<=", "<-", "#[a]", "#![a]", "/// doc", "?Sized",
-    "in", "ref", "box", "return", "yield", "static", "type", "use", "mod", "trait", "macro_rules", "union", "auto",
-    "safe", "try", "gen", "%", "^", "~", "/", "$crate", "x!()", "[0; 1]", "{ 0 }", "()", "<T>", "<'a, T: 'a>",
+    "<",     ">",      "::",       ",",      ";",      ":",           "=",     "+",       "-",      "*",
+    "&",     "&&",     "!",        "?",      "'a",     "'static",     "'_",    "dyn",     "impl",   "for",
+    "where", "const",  "fn",       "->",     "=>",     "|",           "||",    "..",      "..=",    "...",
+    "as",    "mut",    "unsafe",   "extern", "\"C\"",  "_",           "0",     "1u8",     "1.0",    "'c'",
+    "b'x'",  "b\"x\"", "r#\"x\"#", "c\"x\"", "Self",   "self",        "super", "crate",   "pub",    "struct",
+    "enum",  "union",  "#",        "$",      "@",      "T",           "u8",    "Vec",     "if",     "else",
+    "match", "loop",   "while",    "break",  "let",    "move",        "async", "await",   "r#type", ".",
+    "==",    "<<",     ">>",       "<=",     "<-",     "#[a]",        "#![a]", "/// doc", "?Sized", "in",
+    "ref",   "box",    "return",   "yield",  "static", "type",        "use",   "mod",     "trait",  "macro_rules",
+    "union", "auto",   "safe",     "try",    "gen",    "%",           "^",     "~",       "/",      "$crate",
+    "x!()",  "[0; 1]", "{ 0 }",    "()",     "<T>",    "<'a, T: 'a>",
 };
 
 std::string printed(const TokenSeq& seq, uint32_t i) {
@@ -79,8 +83,8 @@ std::vector<Piece> pieces_of(const TokenSeq& seq) {
       // A joint `'` starts a lifetime and must touch its name; other joint
       // punctuation keeps its operator together.
       const bool next_punct = i + 1 < seq.size() && seq[i + 1].kind == TokenKind::Punct;
-      const bool glued = t.kind == TokenKind::Punct && t.spacing() == vexo::Spacing::Joint &&
-                         (t.punct() == '\'' || next_punct);
+      const bool glued =
+          t.kind == TokenKind::Punct && t.spacing() == vexo::Spacing::Joint && (t.punct() == '\'' || next_punct);
       out.push_back({Piece::Leaf, printed(seq, i), glued});
     }
   }

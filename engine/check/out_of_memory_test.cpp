@@ -128,8 +128,7 @@ TEST(OutOfMemoryTest, EveryAllocationFailureBecomesAStatus) {
           EXPECT_EQ(out->token_count, 0u) << context;
         } else {
           // A failure that the engine recovered from must not change the result.
-          EXPECT_TRUE(same(*out, *reference)) << context << ": status " << out->status << " "
-                                              << message_of(*out);
+          EXPECT_TRUE(same(*out, *reference)) << context << ": status " << out->status << " " << message_of(*out);
         }
       }
       EXPECT_GT(n, 0) << c.name << ": the call was expected to allocate";

@@ -31,12 +31,15 @@ void parse_benchmark(benchmark::State& state, const std::string& source) {
   bench::per_token(state, lexed.tokens.size());
 }
 
-void BM_ParseNewtype(benchmark::State& state) { parse_benchmark(state, "#[derive(Float)] pub struct Meters(pub f64);"); }
+void BM_ParseNewtype(benchmark::State& state) {
+  parse_benchmark(state, "#[derive(Float)] pub struct Meters(pub f64);");
+}
 void BM_ParseEnum64(benchmark::State& state) { parse_benchmark(state, enum_source(64)); }
 void BM_ParseGeneric(benchmark::State& state) {
-  parse_benchmark(state,
-                  "/// A pair.\n#[repr(C)] pub(crate) struct Pair<'a, T: Clone + 'a, const N: usize = 4>"
-                  " where T: ::core::fmt::Debug, [T; N]: Sized { pub left: &'a [T; N], right: Option<Box<dyn Fn(T) -> T>> }");
+  parse_benchmark(
+      state,
+      "/// A pair.\n#[repr(C)] pub(crate) struct Pair<'a, T: Clone + 'a, const N: usize = 4>"
+      " where T: ::core::fmt::Debug, [T; N]: Sized { pub left: &'a [T; N], right: Option<Box<dyn Fn(T) -> T>> }");
 }
 BENCHMARK(BM_ParseNewtype);
 BENCHMARK(BM_ParseEnum64);

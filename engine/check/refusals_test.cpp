@@ -142,8 +142,8 @@ TEST(Refusals, TheCompilersParserAgrees) {
   if (std::system("rustc --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "rustc is not on the PATH";
   const fs::path dir = fs::path(VEXO_SOURCE_DIR) / "engine/check/testdata/refusals";
   for (const TableFile& f : table()) {
-    const std::string command = "RUSTC_BOOTSTRAP=1 rustc -Zparse-crate-root-only --edition " + f.edition + " --crate-type lib '" +
-                                (dir / f.name).string() + "' -o /dev/null >/dev/null 2>&1";
+    const std::string command = "RUSTC_BOOTSTRAP=1 rustc -Zparse-crate-root-only --edition " + f.edition +
+                                " --crate-type lib '" + (dir / f.name).string() + "' -o /dev/null >/dev/null 2>&1";
     const int raw = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(raw)) << f.name << ": rustc did not exit";
     EXPECT_EQ(WEXITSTATUS(raw) != 0, f.refused) << f.name << ": rustc " << (f.refused ? "accepts" : "refuses") << " it";

@@ -104,7 +104,8 @@ TEST(ThreadsTest, ConcurrentExpansionsGiveTheirSequentialResults) {
         for (size_t k = 0; k < jobs.size(); ++k) {
           const size_t j = (k + t * jobs.size() / kThreads) % jobs.size();
           const Output out = jobs[j].run();
-          if (mismatch[t] < 0 && (out == nullptr || out->status != jobs[j].status || bytes_of(*out) != jobs[j].result)) {
+          if (mismatch[t] < 0 &&
+              (out == nullptr || out->status != jobs[j].status || bytes_of(*out) != jobs[j].result)) {
             mismatch[t] = static_cast<long>(j);
           }
         }
@@ -115,8 +116,8 @@ TEST(ThreadsTest, ConcurrentExpansionsGiveTheirSequentialResults) {
   for (unsigned t = 0; t < kThreads; ++t) {
     if (mismatch[t] >= 0) {
       const Job& job = jobs[mismatch[t]];
-      ADD_FAILURE() << "thread " << t << ": " << job.derive << " on `" << kDefinitions[mismatch[t] / vexo::derive_table().size()]
-                    << "` differs from the call made alone";
+      ADD_FAILURE() << "thread " << t << ": " << job.derive << " on `"
+                    << kDefinitions[mismatch[t] / vexo::derive_table().size()] << "` differs from the call made alone";
     }
   }
 }

@@ -155,9 +155,9 @@ TEST(UnicodeCompiler, EveryCodePointIsJudgedAsTheCompilerJudgesIt) {
   fs::remove_all(dir);
   fs::create_directories(dir);
   const std::string probe = (fs::path(VEXO_SOURCE_DIR) / "engine/check/testdata/identifier_probe.rs").string();
-  const std::string build = "rustc --edition 2021 --crate-type proc-macro -C opt-level=1 --crate-name identifier_probe '" +
-                            probe + "' -o '" + (dir / "libidentifier_probe.so").string() + "' 2>'" +
-                            (dir / "build.err").string() + "'";
+  const std::string build =
+      "rustc --edition 2021 --crate-type proc-macro -C opt-level=1 --crate-name identifier_probe '" + probe + "' -o '" +
+      (dir / "libidentifier_probe.so").string() + "' 2>'" + (dir / "build.err").string() + "'";
   ASSERT_EQ(std::system(build.c_str()), 0) << "the probe does not build:\n" << (dir / "build.err").string();
 
   const std::vector<std::string> tried = candidates();

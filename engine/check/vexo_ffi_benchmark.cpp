@@ -24,8 +24,8 @@ void c_abi(benchmark::State& state, std::string_view derive, const std::string& 
   const auto* records = reinterpret_cast<const vexo_token*>(input.tokens.data());
   size_t out_tokens = 0;
   for (auto _ : state) {
-    vexo_output* out = vexo_expand(derive.data(), derive.size(), records, input.tokens.size(),
-                                   input.text.data(), input.text.size());
+    vexo_output* out =
+        vexo_expand(derive.data(), derive.size(), records, input.tokens.size(), input.text.data(), input.text.size());
     if (out == nullptr || out->status != VEXO_OK) {
       state.SkipWithError("the expansion failed");
       vexo_output_free(out);

@@ -158,8 +158,8 @@ inline std::string wire_fault(const uint8_t* data, size_t size) {
   std::optional<WireInput> in = WireInput::split(data, size);
   if (!in) return {};
   const auto run = [&] {
-    return WireOutput(vexo_expand(in->name.get(), in->derive.size(), in->tokens(), in->count, in->text.get(),
-                                  in->text_len));
+    return WireOutput(
+        vexo_expand(in->name.get(), in->derive.size(), in->tokens(), in->count, in->text.get(), in->text_len));
   };
   const WireOutput out = run();
   if (out == nullptr) return "vexo_expand returned NULL";

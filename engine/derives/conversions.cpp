@@ -48,15 +48,17 @@ struct Conversion {
 constexpr Conversion kFromPrimitive = {
     .trait = derive_name::from_primitive,
     .direction = "from",
-    .newtype_method = "#[inline]"
-                      "fn $method(n: $prim) -> Option<Self> { <$inner as $import::$trait>::$method(n).map($type) }",
-    .enum_impl = "impl $import::$trait for $type {"
-                 "    #[allow(trivial_numeric_casts)]"
-                 "    #[inline]"
-                 "    fn from_i64($param: i64) -> Option<Self> { $body }"
-                 "    #[inline]"
-                 "    fn from_u64(n: u64) -> Option<Self> { Self::from_i64(n as i64) }"
-                 "}",
+    .newtype_method =
+        "#[inline]"
+        "fn $method(n: $prim) -> Option<Self> { <$inner as $import::$trait>::$method(n).map($type) }",
+    .enum_impl =
+        "impl $import::$trait for $type {"
+        "    #[allow(trivial_numeric_casts)]"
+        "    #[inline]"
+        "    fn from_i64($param: i64) -> Option<Self> { $body }"
+        "    #[inline]"
+        "    fn from_u64(n: u64) -> Option<Self> { Self::from_i64(n as i64) }"
+        "}",
     .test = "if n == $type::$variant as i64 { Some($type::$variant) } else",
     .tests = "$tests { None }",
     .no_variants = "{ None }",
@@ -66,15 +68,17 @@ constexpr Conversion kFromPrimitive = {
 constexpr Conversion kToPrimitive = {
     .trait = derive_name::to_primitive,
     .direction = "to",
-    .newtype_method = "#[inline]"
-                      "fn $method(&self) -> Option<$prim> { <$inner as $import::$trait>::$method(&self.0) }",
-    .enum_impl = "impl $import::$trait for $type {"
-                 "    #[inline]"
-                 "    #[allow(trivial_numeric_casts)]"
-                 "    fn to_i64(&self) -> Option<i64> { $body }"
-                 "    #[inline]"
-                 "    fn to_u64(&self) -> Option<u64> { self.to_i64().map(|x| x as u64) }"
-                 "}",
+    .newtype_method =
+        "#[inline]"
+        "fn $method(&self) -> Option<$prim> { <$inner as $import::$trait>::$method(&self.0) }",
+    .enum_impl =
+        "impl $import::$trait for $type {"
+        "    #[inline]"
+        "    #[allow(trivial_numeric_casts)]"
+        "    fn to_i64(&self) -> Option<i64> { $body }"
+        "    #[inline]"
+        "    fn to_u64(&self) -> Option<u64> { self.to_i64().map(|x| x as u64) }"
+        "}",
     .test = "$type::$variant => $type::$variant as i64,",
     .tests = "Some(match *self { $tests })",
     .no_variants = "match *self {}",
@@ -142,8 +146,7 @@ TokenSeq tests_of(const Conversion& words, const Common& c, const TokenSeq& inpu
     emit(tests, words.test, {{"type", c.type}, {"variant", Piece::token(input, variant.name)}});
   }
   TokenSeq body;
-  emit(body, words.tests,
-       {{"import", c.import}, {"trait", c.trait}, {"type", c.type}, {"tests", Piece::of(tests)}});
+  emit(body, words.tests, {{"import", c.import}, {"trait", c.trait}, {"type", c.type}, {"tests", Piece::of(tests)}});
   return body;
 }
 
@@ -156,7 +159,8 @@ TokenSeq nested_tests(const Conversion& words, const Common& c, const TokenSeq& 
   TokenSeq calls;
   for (size_t first = 0; first < variants.size(); first += kVariantsPerFunction) {
     const std::string name = std::string(words.direction) + "_i64_" + std::to_string(first / kVariantsPerFunction);
-    const size_t count = variants.size() - first < kVariantsPerFunction ? variants.size() - first : kVariantsPerFunction;
+    const size_t count =
+        variants.size() - first < kVariantsPerFunction ? variants.size() - first : kVariantsPerFunction;
     const TokenSeq part = tests_of(words, c, input, item, variants.subspan(first, count));
     emit(functions, "fn $name(n: i64) -> Option<$type> { $chain }",
          {{"name", Piece::identifier(name)}, {"type", c.type}, {"chain", Piece::of(part)}});
@@ -232,16 +236,15 @@ void emit_range_checks(TokenSeq& out, const TokenSeq& input, const DeriveItem& i
                        std::string_view repr) {
   // An unsigned value fits when it is at most `i64::MAX`; `as i64` and back
   // would not tell, since `u64::MAX as i64 as u64` is `u64::MAX` again.
-  const std::string_view assertion =
-      repr == "i128"
-          ? "assert!($type::$variant as i128 >= i64::MIN as i128"
-            "    && $type::$variant as i128 <= i64::MAX as i128, $message)"
-          : "assert!($type::$variant as $repr <= i64::MAX as $repr, $message)";
+  const std::string_view assertion = repr == "i128"
+                                         ? "assert!($type::$variant as i128 >= i64::MIN as i128"
+                                           "    && $type::$variant as i128 <= i64::MAX as i128, $message)"
+                                         : "assert!($type::$variant as $repr <= i64::MAX as $repr, $message)";
   for (const Variant& variant : item.variants) {
     TokenSeq message;
     message.push_literal(LitKind::Str,
-                         quote_string_literal("the value of `" + printed_ident(input, item.name) + "::" +
-                                              printed_ident(input, variant.name) +
+                         quote_string_literal("the value of `" + printed_ident(input, item.name) +
+                                              "::" + printed_ident(input, variant.name) +
                                               "` is outside `i64`; the conversions of `FromPrimitive` "
                                               "and `ToPrimitive` go through `i64`"),
                          SourceSpan::call_site());

@@ -31,11 +31,11 @@ TokenSeq expand_enum(std::string_view derive, size_t variants) {
 // so a chain of N links nests N levels deep: `longest_run` is the most links
 // (or arms of a match) in one function.
 struct Shape {
-  size_t depth = 0;                     // the deepest nesting of groups
-  std::vector<std::string> functions;   // the nested functions, in order
-  std::vector<std::string> calls;       // the calls of them, in order
-  size_t longest_run = 0;               // the most variants tested in one function
-  std::vector<std::string> variants;    // each variant where it is tested, in order
+  size_t depth = 0;                    // the deepest nesting of groups
+  std::vector<std::string> functions;  // the nested functions, in order
+  std::vector<std::string> calls;      // the calls of them, in order
+  size_t longest_run = 0;              // the most variants tested in one function
+  std::vector<std::string> variants;   // each variant where it is tested, in order
 };
 
 Shape shape_of(const TokenSeq& seq, std::string_view prefix) {

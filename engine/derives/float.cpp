@@ -16,6 +16,7 @@ enum class Body { Constant, Unary, Plain, TwoArgument, Fused, IntegerPower, Pair
 
 // The body of each form; `$call` is the inner type's method path.
 constexpr std::string_view body_template(Body body) {
+  // clang-format off
   switch (body) {
     case Body::Constant: return "$type($call())";
     case Body::Unary: return "$type($call(self.0))";
@@ -25,6 +26,7 @@ constexpr std::string_view body_template(Body body) {
     case Body::IntegerPower: return "$type($call(self.0, n))";
     case Body::Pair: return "let (x, y) = $call(self.0); ($type(x), $type(y))";
   }
+  // clang-format on
   return {};
 }
 
@@ -99,12 +101,14 @@ constexpr std::array<Method, 57> kMethods = {{
     {"to_degrees", kSelf, "Self", Body::Unary},
     {"to_radians", kSelf, "Self", Body::Unary},
 }};
-static_assert([] {
-  for (const Method& m : kMethods) {
-    if (m.name.empty()) return false;
-  }
-  return true;
-}(), "every one of the 57 rows is filled in");
+static_assert(
+    [] {
+      for (const Method& m : kMethods) {
+        if (m.name.empty()) return false;
+      }
+      return true;
+    }(),
+    "every one of the 57 rows is filled in");
 
 }  // namespace
 

@@ -11,7 +11,7 @@ namespace vexo {
 namespace {
 
 struct Identity {
-  std::string_view trait;        // also the trait-name text of the wrapper
+  std::string_view trait;  // also the trait-name text of the wrapper
   std::string_view constructor;
   std::string_view predicate;
 };

@@ -12,7 +12,7 @@ namespace vexo {
 struct Expansion {
   enum class Status { Ok, Abort, UnknownDerive, Internal };
   Status status = Status::Ok;
-  TokenSeq tokens;      // Ok: the output
+  TokenSeq tokens;  // Ok: the output
   // Otherwise: the abort's text, or what failed. Empty only for Internal when
   // memory ran out while the text itself was being made.
   std::string message;

@@ -173,8 +173,9 @@ std::optional<std::pair<size_t, std::string>> vexo::ffi::check_records(Token* to
     Token& t = tokens[i];
     if (t.reserved != 0) return fault(i, "pad is " + std::to_string(t.reserved) + ", not 0");
     if (!t.span.is_call_site() && t.span.id >= span_limit) {
-      return fault(i, "span handle " + std::to_string(t.span.id) + " is not the call site and lies above every span "
-                      "handle of the input");
+      return fault(i, "span handle " + std::to_string(t.span.id) +
+                          " is not the call site and lies above every span "
+                          "handle of the input");
     }
 
     std::string_view token_text;
@@ -250,8 +251,8 @@ namespace {
 
 // Checks the adapter's records and text and copies them into `seq`. Returns
 // the fault of the first bad record, or nothing when all is well.
-std::optional<std::string> decode_input(const vexo_token* records, size_t count, const char* text,
-                                        size_t text_len, TokenSeq& seq) {
+std::optional<std::string> decode_input(const vexo_token* records, size_t count, const char* text, size_t text_len,
+                                        TokenSeq& seq) {
   if (count > 0 && records == nullptr) return "vexo_derive: malformed token buffer: no records";
   if (text_len > 0 && text == nullptr) return "vexo_derive: malformed token buffer: no text";
   // Indices and offsets are 32-bit.
@@ -312,9 +313,7 @@ vexo_output* make_output(vexo_status status, const std::vector<Token>& tokens, s
   return out;
 }
 
-vexo_output* make_message(vexo_status status, std::string_view message) {
-  return make_output(status, {}, {}, message);
-}
+vexo_output* make_message(vexo_status status, std::string_view message) { return make_output(status, {}, {}, message); }
 
 // The last resort when building an output threw: a bare header whose message
 // is static, or NULL when not even the header can be had.
@@ -332,8 +331,8 @@ vexo_output* fallback(const char* message) noexcept {
   return out;
 }
 
-vexo_output* expand_checked(std::string_view derive, const vexo_token* tokens, size_t token_count,
-                            const char* text, size_t text_len) {
+vexo_output* expand_checked(std::string_view derive, const vexo_token* tokens, size_t token_count, const char* text,
+                            size_t text_len) {
   if (!valid_utf8(derive)) return make_message(VEXO_INVALID_INPUT, "vexo_derive: derive name is not valid UTF-8");
 
   TokenSeq input;
@@ -361,14 +360,13 @@ vexo_output* expand_checked(std::string_view derive, const vexo_token* tokens, s
 
 }  // namespace
 
-extern "C" vexo_output* vexo_expand(const char* derive, size_t derive_len, const vexo_token* tokens,
-                                    size_t token_count, const char* text, size_t text_len) {
+extern "C" vexo_output* vexo_expand(const char* derive, size_t derive_len, const vexo_token* tokens, size_t token_count,
+                                    const char* text, size_t text_len) {
   try {
-    vexo_output* out =
-        derive == nullptr && derive_len > 0
-            ? make_message(VEXO_INVALID_INPUT, "vexo_derive: no derive name")
-            : expand_checked(derive_len > 0 ? std::string_view(derive, derive_len) : std::string_view(),
-                             tokens, token_count, text, text_len);
+    vexo_output* out = derive == nullptr && derive_len > 0
+                           ? make_message(VEXO_INVALID_INPUT, "vexo_derive: no derive name")
+                           : expand_checked(derive_len > 0 ? std::string_view(derive, derive_len) : std::string_view(),
+                                            tokens, token_count, text, text_len);
     return out != nullptr ? out : fallback(vexo::kOutOfMemory);
   } catch (const std::bad_alloc&) {
     return fallback(vexo::kOutOfMemory);

@@ -81,8 +81,8 @@ typedef struct vexo_output {
 /* Runs the derive named `derive` (e.g. "FromPrimitive") on one type
  * definition. Returns an output that the caller frees with vexo_output_free,
  * or NULL when not even that could be allocated. */
-vexo_output* vexo_expand(const char* derive, size_t derive_len, const vexo_token* tokens,
-                         size_t token_count, const char* text, size_t text_len);
+vexo_output* vexo_expand(const char* derive, size_t derive_len, const vexo_token* tokens, size_t token_count,
+                         const char* text, size_t text_len);
 
 void vexo_output_free(vexo_output* output);
 

@@ -1,5 +1,4 @@
 #include "engine/ffi/vexo_ffi.h"
-#include "engine/ffi/wire_rules.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/ffi/wire_rules.h"
 #include "engine/syntax/lexer.h"
 #include "engine/syntax/token.h"
 
@@ -20,8 +20,8 @@ struct OutputFree {
 using Output = std::unique_ptr<vexo_output, OutputFree>;
 
 Output expand(std::string_view derive, const std::vector<vexo_token>& tokens, std::string_view text) {
-  return Output(vexo_expand(derive.data(), derive.size(), tokens.empty() ? nullptr : tokens.data(),
-                            tokens.size(), text.empty() ? nullptr : text.data(), text.size()));
+  return Output(vexo_expand(derive.data(), derive.size(), tokens.empty() ? nullptr : tokens.data(), tokens.size(),
+                            text.empty() ? nullptr : text.data(), text.size()));
 }
 
 // Runs a derive on lexed source; the lexer's records are wire records.
@@ -251,7 +251,9 @@ TEST(VexoFfiTest, HoldsOutputRecordsToWhatTheHostAccepts) {
       {{tok(0, 0, kCallSite, UINT32_MAX, 2)}, "ab", 0, "text 4294967295+2 lies outside"},
       {{tok(1, 0, kCallSite, '(', 0)}, "", 0, "0x28 is not one the language has"},
       {{tok(2, 0, kCallSite, 0, 3)}, "1 2", 0, "`1 2` is not one literal"},
-      {{tok(3, 0, kCallSite, 2, 0), tok(3, 0, kCallSite, 3, 0), tok(0, 0, kCallSite, 0, 1)}, "a", 1,
+      {{tok(3, 0, kCallSite, 2, 0), tok(3, 0, kCallSite, 3, 0), tok(0, 0, kCallSite, 0, 1)},
+       "a",
+       1,
        "group end 3 passes the end 2"},
       {{tok(3, 4, kCallSite, 1, 0)}, "", 0, "group delimiter 4"},
   };

@@ -116,8 +116,7 @@ void emit(TokenSeq& out, std::string_view tmpl, std::initializer_list<Hole> hole
       open.pop_back();
     }
     const Token& tok = t[i];
-    if (tok.is_punct('$') && i + 1 < t.size() && t[i + 1].is_ident() &&
-        (open.empty() || i + 1 < open.back().first)) {
+    if (tok.is_punct('$') && i + 1 < t.size() && t[i + 1].is_ident() && (open.empty() || i + 1 < open.back().first)) {
       splice(out, find_hole(holes, t.text_of(i + 1), tmpl));
       i += 2;
       continue;

@@ -27,7 +27,8 @@ struct VexoTraits {
   TokenSeq wrap(std::string_view trait_name, const TokenSeq& input, uint32_t type_name, TokenSeq output) const;
 };
 
-TokenSeq dummy_const_trick(std::string_view trait_name, const TokenSeq& input, uint32_t type_name, const TokenSeq& output);
+TokenSeq dummy_const_trick(std::string_view trait_name, const TokenSeq& input, uint32_t type_name,
+                           const TokenSeq& output);
 
 // The identifier's text without its raw prefix: `r#match` gives `match`.
 std::string unraw(const TokenSeq& seq, uint32_t ident);

@@ -22,9 +22,9 @@ enum class FieldsKind : uint8_t { Named, Unnamed, Unit };
 
 struct Field {
   std::vector<Attribute> attrs;
-  TokenRange vis;                 // empty when the field has no visibility
-  std::optional<uint32_t> name;   // index of the name for named fields
-  TokenRange ty;                  // the field's type tokens
+  TokenRange vis;                // empty when the field has no visibility
+  std::optional<uint32_t> name;  // index of the name for named fields
+  TokenRange ty;                 // the field's type tokens
 };
 
 struct Fields {
@@ -35,7 +35,7 @@ struct Fields {
 
 struct Variant {
   std::vector<Attribute> attrs;
-  uint32_t name = 0;                       // index of the identifier
+  uint32_t name = 0;  // index of the identifier
   Fields fields;
   std::optional<TokenRange> discriminant;  // the expression after `=`
 };
@@ -43,15 +43,15 @@ struct Variant {
 enum class BodyKind : uint8_t { Struct, Enum, Union };
 
 struct DeriveItem {
-  std::vector<Attribute> attrs;        // outer attributes, in source order
-  TokenRange vis;                      // empty when there is no visibility
+  std::vector<Attribute> attrs;  // outer attributes, in source order
+  TokenRange vis;                // empty when there is no visibility
   BodyKind kind = BodyKind::Struct;
-  uint32_t keyword = 0;                // index of `struct`, `enum` or `union`
-  uint32_t name = 0;                   // index of the type's identifier
-  TokenRange generics;                 // `<...>` with its angle brackets, or empty
-  TokenRange where_clause;             // from `where` to the clause's end, or empty
-  Fields fields;                       // struct and union bodies
-  std::vector<Variant> variants;       // enum bodies
+  uint32_t keyword = 0;           // index of `struct`, `enum` or `union`
+  uint32_t name = 0;              // index of the type's identifier
+  TokenRange generics;            // `<...>` with its angle brackets, or empty
+  TokenRange where_clause;        // from `where` to the clause's end, or empty
+  Fields fields;                  // struct and union bodies
+  std::vector<Variant> variants;  // enum bodies
 };
 
 }  // namespace vexo

@@ -9,12 +9,14 @@ namespace {
 // In table order: the row of `kw` is kKeywordRows[size_t(kw) - 1]. Each text
 // is measured by sizeof, which costs the compiler less than a length found
 // by evaluation.
+// clang-format off
 constexpr KeywordRow kKeywordRows[] = {
 #define VEXO_KEYWORD(kw, text, category, item, operand, expr, no_raw)                                   \
   {std::string_view(text, sizeof(text) - 1), KeywordCategory::category, (item) != 0, (operand) != 0, \
    (expr) != 0, (no_raw) != 0},
 #include "engine/tables/keywords.def"
 };
+// clang-format on
 
 }  // namespace
 

@@ -19,8 +19,7 @@ namespace {
 
 // Rust's Pattern_White_Space.
 bool is_whitespace(char32_t c) {
-  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0x200E || c == 0x200F ||
-         c == 0x2028 || c == 0x2029;
+  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0x200E || c == 0x200F || c == 0x2028 || c == 0x2029;
 }
 
 bool is_ascii(std::string_view s) {
@@ -518,7 +517,9 @@ class Lexer {
     if (empty_int) return fail(start, "no valid digits found for number");
     if (empty_exponent) return fail(start, "expected at least one digit in exponent");
     if (is_float && base != 10) {
-      return fail(start, std::string(base == 16 ? "hexadecimal" : base == 8 ? "octal" : "binary") +
+      return fail(start, std::string(base == 16  ? "hexadecimal"
+                                     : base == 8 ? "octal"
+                                                 : "binary") +
                              " float literal is not supported");
     }
     if (base == 2 || base == 8) {

@@ -27,7 +27,8 @@ TEST(Lexer, Tokens) {
       // Lifetimes against character literals.
       {.source = "'a' 'a '_ 'static", .tokens = "char:'a' 'a '_ 'static"},
       {.source = "'r#a &'b ?'c", .tokens = "'r#a & 'b ? 'c"},
-      {.source = R"('\n' '\'' '\u{1F600}' '"' 'é')", .tokens = R"(char:'\n' char:'\'' char:'\u{1F600}' char:'"' char:'é')"},
+      {.source = R"('\n' '\'' '\u{1F600}' '"' 'é')",
+       .tokens = R"(char:'\n' char:'\'' char:'\u{1F600}' char:'"' char:'é')"},
       {.source = "'a'suffix b'x' b'\\xFF'", .tokens = "char:'a'suffix byte:b'x' byte:b'\\xFF'"},
       // Names by the characters of Unicode 17.0, then in NFC: `e` and U+0301
       // become U+00E9, in identifiers, raw identifiers and lifetimes alike.
@@ -36,18 +37,21 @@ TEST(Lexer, Tokens) {
       {.source = "e\u0301 r#e\u0301 'e\u0301", .tokens = "\u00E9 r#\u00E9 '\u00E9"},
       // Numbers: ranges, fields and methods stay integers.
       {.source = "1..2 1..=2", .tokens = "integer:1 .. integer:2 integer:1 ..= integer:2"},
-      {.source = "1.0 1. 1.e3 1.foo 1._x", .tokens = "float:1.0 float:1. integer:1 . e3 integer:1 . foo integer:1 . _x"},
+      {.source = "1.0 1. 1.e3 1.foo 1._x",
+       .tokens = "float:1.0 float:1. integer:1 . e3 integer:1 . foo integer:1 . _x"},
       {.source = "1.0.0 x.0.1", .tokens = "float:1.0 . integer:0 x . float:0.1"},
       {.source = "1e10 1.5E-3f64 1e+_1 2.5e3_", .tokens = "float:1e10 float:1.5E-3f64 float:1e+_1 float:2.5e3_"},
       {.source = "1f32 1f64 0x1f32 1u8 1_000i128 1usize 7xyz",
        .tokens = "float:1f32 float:1f64 integer:0x1f32 integer:1u8 integer:1_000i128 integer:1usize integer:7xyz"},
-      {.source = "0x1f_u8 0o17 0b1010_1010 0b_1 00x1", .tokens = "integer:0x1f_u8 integer:0o17 integer:0b1010_1010 integer:0b_1 integer:00x1"},
+      {.source = "0x1f_u8 0o17 0b1010_1010 0b_1 00x1",
+       .tokens = "integer:0x1f_u8 integer:0o17 integer:0b1010_1010 integer:0b_1 integer:00x1"},
       {.source = "0x1e+3", .tokens = "integer:0x1e + integer:3"},
       // Strings of every kind, with suffixes.
       {.source = R"("a\"b\\" "a"suffix b"\xFF" c"\u{1F600}")",
        .tokens = R"(str:"a\"b\\" str:"a"suffix byte_str:b"\xFF" c_str:c"\u{1F600}")"},
       {.source = R"##(r"\n" r#"a"b"# r##"x"#y"## r#"x"## br"b" cr#"c"#)##",
-       .tokens = R"##(str_raw:r"\n" str_raw:r#"a"b"# str_raw:r##"x"#y"## str_raw:r#"x"# # byte_str_raw:br"b" c_str_raw:cr#"c"#)##"},
+       .tokens =
+           R"##(str_raw:r"\n" str_raw:r#"a"b"# str_raw:r##"x"#y"## str_raw:r#"x"# # byte_str_raw:br"b" c_str_raw:cr#"c"#)##"},
       {.source = "\"line\\\n    continued\"", .tokens = "str:\"line\\\n    continued\""},
       {.source = "\"crlf\r\nin\" r\"raw\r\n\"", .tokens = "str:\"crlf\nin\" str_raw:r\"raw\n\""},
       // Identifiers.
@@ -87,7 +91,8 @@ TEST(Lexer, DocComments) {
       {.source = "/*!*/ /**x*/", .tokens = R"(# ! [ doc = str:"" ] # [ doc = str:"x" ])"},
       // The text is escaped as the compiler does it: quotes, backslashes and
       // tabs; `'`; characters that extend a grapheme or do not print.
-      {.source = "/// \"q\" \\ 'a'\tb\u0301 \u200B é\r\n", .tokens = R"(# [ doc = str:" \"q\" \\ \'a\'\tb\u{301} \u{200b} é" ])"},
+      {.source = "/// \"q\" \\ 'a'\tb\u0301 \u200B é\r\n",
+       .tokens = R"(# [ doc = str:" \"q\" \\ \'a\'\tb\u{301} \u{200b} é" ])"},
       {.source = "/** a\r\n b */", .tokens = R"(# [ doc = str:" a\n b " ])"},
       {.source = "x///y\n+", .tokens = R"(x # [ doc = str:"y" ] +)"},
   };
@@ -224,16 +229,22 @@ TEST(Lexer, Errors) {
       {.source = "r#\"abc\"", .error = "unterminated raw string", .line = 1, .column = 1},
       {.source = "'\\n", .error = "unterminated character literal", .line = 1, .column = 1},
       {.source = "b'a", .error = "unterminated byte constant", .line = 1, .column = 1},
-      {.source = "r#1", .error = "found invalid character; only `#` is allowed in raw string delimitation: `1` (U+0031)",
-       .line = 1, .column = 1},
+      {.source = "r#1",
+       .error = "found invalid character; only `#` is allowed in raw string delimitation: `1` (U+0031)",
+       .line = 1,
+       .column = 1},
       {.source = "r" + std::string(256, '#') + "\"x\"" + std::string(256, '#'),
        .error = "too many `#` symbols: raw strings may be delimited by up to 255 `#` symbols, but found 256",
-       .line = 1, .column = 1},
+       .line = 1,
+       .column = 1},
       {.source = "\"a\\qb\"", .error = "unknown character escape: `q`", .line = 1, .column = 4},
       {.source = "x \"\\x80\"", .error = "out of range hex escape", .line = 1, .column = 4},
       {.source = "'\\u{D800}'", .error = "invalid unicode character escape", .line = 1, .column = 2},
       {.source = "b\"\\u{41}\"", .error = "unicode escape in byte string", .line = 1, .column = 3},
-      {.source = "c\"a\\0\"", .error = "null characters in C string literals are not supported", .line = 1, .column = 4},
+      {.source = "c\"a\\0\"",
+       .error = "null characters in C string literals are not supported",
+       .line = 1,
+       .column = 4},
       {.source = "b'é'", .error = "non-ASCII character in byte literal", .line = 1, .column = 3},
       {.source = "\"a\rb\"", .error = "bare CR not allowed in string, use `\\r` instead", .line = 1, .column = 3},
       {.source = "r\"a\rb\"", .error = "bare CR not allowed in raw string", .line = 1, .column = 4},
@@ -273,8 +284,9 @@ TEST(Lexer, Errors) {
 // either a well-formed sequence or a located error.
 TEST(Lexer, AnyInputGivesTokensOrAnError) {
   const std::vector<std::string> alphabet = {
-      "a", "1", "'", "\"", "\\", "#", "r", "b", "c", " ", ".", "e", "_", "/", "*", "!", "\n", "\r", "(", ")",
-      "{", "}", "[", "]", "x", "-", "=", "<", ">", ":", "0x", "é", "\u0301", "\xFF", "\xE2\x82", std::string(1, '\0'),
+      "a",  "1", "'",  "\"", "\\", "#",  "r",  "b", "c",      " ",    ".",        "e",
+      "_",  "/", "*",  "!",  "\n", "\r", "(",  ")", "{",      "}",    "[",        "]",
+      "x",  "-", "=",  "<",  ">",  ":",  "0x", "é", "\u0301", "\xFF", "\xE2\x82", std::string(1, '\0'),
       "u{", "}", "//", "/*", "*/"};
   std::mt19937 rng(20240601);
   int ok_count = 0;

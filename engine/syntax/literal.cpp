@@ -30,6 +30,7 @@ int hex_value(char32_t c) {
 // Appends `c` as `char::escape_debug` writes it; `str`'s Debug form differs
 // only in leaving `'` alone.
 void append_escaped(std::string& out, char32_t c, bool escape_single_quote) {
+  // clang-format off
   switch (c) {
     case '\0': out += "\\0"; return;
     case '\t': out += "\\t"; return;
@@ -46,6 +47,7 @@ void append_escaped(std::string& out, char32_t c, bool escape_single_quote) {
     default:
       break;
   }
+  // clang-format on
   if (unicode::is_grapheme_extend(c) || !unicode::is_printable(c)) {
     static constexpr char kHex[] = "0123456789abcdef";
     out += "\\u{";
@@ -125,9 +127,9 @@ class Unescaper {
         ++pos_;  // CR LF reads as LF, as the compiler normalizes line ends
         c = '\n';
       } else {
-        fail(start, single             ? "character constant must be escaped: `\\r`"
-                    : is_raw(kind_)    ? "bare CR not allowed in raw string"
-                                       : "bare CR not allowed in string, use `\\r` instead");
+        fail(start, single          ? "character constant must be escaped: `\\r`"
+                    : is_raw(kind_) ? "bare CR not allowed in raw string"
+                                    : "bare CR not allowed in string, use `\\r` instead");
         return;
       }
     }
@@ -161,8 +163,7 @@ class Unescaper {
     if (!single && pos_ < s_.size() &&
         (s_[pos_] == '\n' || (s_[pos_] == '\r' && pos_ + 1 < s_.size() && s_[pos_ + 1] == '\n'))) {
       // A line continuation: the line end and the whitespace after it are skipped.
-      while (pos_ < s_.size() &&
-             (s_[pos_] == ' ' || s_[pos_] == '\t' || s_[pos_] == '\n' || s_[pos_] == '\r')) {
+      while (pos_ < s_.size() && (s_[pos_] == ' ' || s_[pos_] == '\t' || s_[pos_] == '\n' || s_[pos_] == '\r')) {
         ++pos_;
       }
       return;
@@ -176,13 +177,27 @@ class Unescaper {
     pos_ += d.length;
     char32_t value;
     switch (d.c) {
-      case 'n': value = '\n'; break;
-      case 'r': value = '\r'; break;
-      case 't': value = '\t'; break;
-      case '\\': value = '\\'; break;
-      case '\'': value = '\''; break;
-      case '"': value = '"'; break;
-      case '0': value = 0; break;
+      case 'n':
+        value = '\n';
+        break;
+      case 'r':
+        value = '\r';
+        break;
+      case 't':
+        value = '\t';
+        break;
+      case '\\':
+        value = '\\';
+        break;
+      case '\'':
+        value = '\'';
+        break;
+      case '"':
+        value = '"';
+        break;
+      case '0':
+        value = 0;
+        break;
       case 'x': {
         int digits[2];
         for (int& digit : digits) {

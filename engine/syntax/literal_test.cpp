@@ -109,18 +109,26 @@ TEST(Literal, UnescapeByteAndCStrings) {
       {.kind = LitKind::CStr, .contents = R"(é\xFF\u{1F600})", .value = "é\xFF\U0001F600"},
       {.kind = LitKind::Byte, .contents = R"(\x80)", .value = "\x80"},
       {.kind = LitKind::Char, .contents = R"(\u{41})", .value = "A"},
-      {.kind = LitKind::ByteStr, .contents = "aé", .error = "non-ASCII character in byte string literal",
+      {.kind = LitKind::ByteStr,
+       .contents = "aé",
+       .error = "non-ASCII character in byte string literal",
        .error_offset = 1},
       {.kind = LitKind::ByteStr, .contents = R"(a\u{41})", .error = "unicode escape in byte string", .error_offset = 1},
-      {.kind = LitKind::CStr, .contents = R"(ab\x00)", .error = "null characters in C string literals are not supported",
+      {.kind = LitKind::CStr,
+       .contents = R"(ab\x00)",
+       .error = "null characters in C string literals are not supported",
        .error_offset = 2},
-      {.kind = LitKind::CStrRaw, .contents = std::string("a\0", 2),
-       .error = "null characters in C string literals are not supported", .error_offset = 1},
+      {.kind = LitKind::CStrRaw,
+       .contents = std::string("a\0", 2),
+       .error = "null characters in C string literals are not supported",
+       .error_offset = 1},
       {.kind = LitKind::Char, .contents = "ab", .error = "character literal may only contain one codepoint"},
       {.kind = LitKind::Char, .contents = R"(a\q)", .error = "character literal may only contain one codepoint"},
       {.kind = LitKind::Char, .contents = "\t", .error = "character constant must be escaped: `\\t`"},
       {.kind = LitKind::Char, .contents = "\\\n", .error = "unknown character escape: `\\n`", .error_offset = 1},
-      {.kind = LitKind::Str, .contents = R"(a\x4g)", .error = "invalid character in numeric character escape: `g`",
+      {.kind = LitKind::Str,
+       .contents = R"(a\x4g)",
+       .error = "invalid character in numeric character escape: `g`",
        .error_offset = 4},
       {.kind = LitKind::Str, .contents = R"(\x4)", .error = "numeric character escape is too short"},
       {.kind = LitKind::Str, .contents = R"(\u{12)", .error = "unterminated unicode escape"},
@@ -159,8 +167,9 @@ TEST(Literal, Quote) {
 TEST(Literal, QuoteThenUnescapeGivesTheValueBack) {
   std::mt19937 rng(7);
   // Code points from every range that escapes differently, surrogates excluded.
-  const char32_t samples[] = {0, 9, 10, 13, 0x1F, ' ', '"', '\'', '\\', 'a', 0x7F, 0x80, 0xA0, 0xAD, 0xE9,
-                              0x301, 0x200B, 0x2028, 0xFEFF, 0xFFFD, 0xFFFF, 0x1F600, 0xE0001, 0x10FFFF};
+  const char32_t samples[] = {0,      9,      10,     13,     0x1F,   ' ',     '"',     '\'',
+                              '\\',   'a',    0x7F,   0x80,   0xA0,   0xAD,    0xE9,    0x301,
+                              0x200B, 0x2028, 0xFEFF, 0xFFFD, 0xFFFF, 0x1F600, 0xE0001, 0x10FFFF};
   for (int n = 0; n < 2000; ++n) {
     std::string value;
     const int len = static_cast<int>(rng() % 8);

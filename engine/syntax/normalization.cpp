@@ -29,7 +29,8 @@ void decompose(char32_t c, std::vector<char32_t>& out) {
     if (s % kTCount != 0) out.push_back(kTBase + s % kTCount);
     return;
   }
-  const Decomposition* it = first_not_before(kDecompositions, c, [](const Decomposition& d, char32_t v) { return d.c < v; });
+  const Decomposition* it =
+      first_not_before(kDecompositions, c, [](const Decomposition& d, char32_t v) { return d.c < v; });
   if (it == std::end(kDecompositions) || it->c != c) {
     out.push_back(c);
     return;
@@ -46,11 +47,10 @@ char32_t compose(char32_t first, char32_t second) {
       second < kTBase + kTCount) {
     return first + (second - kTBase);
   }
-  const Composition* it =
-      first_not_before(kCompositions, std::make_pair(first, second),
-                       [](const Composition& k, std::pair<char32_t, char32_t> v) {
-                         return k.first != v.first ? k.first < v.first : k.second < v.second;
-                       });
+  const Composition* it = first_not_before(kCompositions, std::make_pair(first, second),
+                                           [](const Composition& k, std::pair<char32_t, char32_t> v) {
+                                             return k.first != v.first ? k.first < v.first : k.second < v.second;
+                                           });
   if (it == std::end(kCompositions) || it->first != first || it->second != second) return 0;
   return it->composite;
 }
@@ -59,7 +59,8 @@ char32_t compose(char32_t first, char32_t second) {
 
 uint8_t combining_class(char32_t c) {
   if (c < kCombiningClasses[0].lo) return 0;
-  const CombiningClass* it = first_not_before(kCombiningClasses, c, [](const CombiningClass& r, char32_t v) { return r.hi < v; });
+  const CombiningClass* it =
+      first_not_before(kCombiningClasses, c, [](const CombiningClass& r, char32_t v) { return r.hi < v; });
   return it != std::end(kCombiningClasses) && it->lo <= c ? it->ccc : 0;
 }
 

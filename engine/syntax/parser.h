@@ -8,8 +8,8 @@
 #include <cstddef>
 #include <optional>
 
-#include "engine/syntax/error.h"
 #include "engine/syntax/derive_item.h"
+#include "engine/syntax/error.h"
 #include "engine/syntax/token.h"
 
 namespace vexo {

@@ -221,10 +221,10 @@ TEST(Parser, AnyTokenSequenceGivesAnItemOrAnError) {
   // is an item with well-formed ranges or at least one error entry with a
   // message and a span from the input.
   const char* const pieces[] = {
-      "struct", "enum", "union", "pub", "crate", "where", "for", "fn", "impl", "dyn", "const", "let", "if",
-      "else", "match", "as", "mut", "unsafe", "move", "S", "T", "u8", "_", "'a", "1", "\"s\"", "<", ">", ",",
-      ";", ":", "::", "=", "==", "=>", "->", "+", "-", "*", "&", "&&", "|", "||", "!", "?", "#", ".", "..",
-      "..=", "@", "~", "$x"};
+      "struct", "enum",  "union", "pub", "crate",  "where", "for", "fn", "impl", "dyn", "const", "let", "if",
+      "else",   "match", "as",    "mut", "unsafe", "move",  "S",   "T",  "u8",   "_",   "'a",    "1",   "\"s\"",
+      "<",      ">",     ",",     ";",   ":",      "::",    "=",   "==", "=>",   "->",  "+",     "-",   "*",
+      "&",      "&&",    "|",     "||",  "!",      "?",     "#",   ".",  "..",   "..=", "@",     "~",   "$x"};
   std::mt19937 rng(20260422);
   for (int round = 0; round < 20000; ++round) {
     std::string source;

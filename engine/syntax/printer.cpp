@@ -200,20 +200,20 @@ enum class Kind : uint8_t { Start, Word, Keyword, Literal, Op, Open, Close };
 // What an operator does, which decides the spaces around it.
 enum class Role : uint8_t {
   None,
-  PathSep,       // ::
-  Dot,           // field or method access
-  Range,         // .. ..= ...
+  PathSep,  // ::
+  Dot,      // field or method access
+  Range,    // .. ..= ...
   Comma,
   Semi,
   Colon,
-  Hash,          // # of an attribute, and the ! of #!
+  Hash,  // # of an attribute, and the ! of #!
   Dollar,
-  Quote,         // ' of a lifetime or label
-  Bang,          // ! of a macro call
-  Question,      // postfix ?
-  OpenAngle,     // < of generics or of a qualified path
+  Quote,      // ' of a lifetime or label
+  Bang,       // ! of a macro call
+  Question,   // postfix ?
+  OpenAngle,  // < of generics or of a qualified path
   CloseAngle,
-  Prefix,        // unary & * - ! and ?Sized
+  Prefix,  // unary & * - ! and ?Sized
   ClosureOpen,
   ClosureClose,
   EmptyClosure,  // ||
@@ -563,8 +563,8 @@ class SourcePrinter {
           break;
         case '!':
           p.role = prev_.kind == Kind::Op && prev_.role == Role::Hash ? Role::Hash
-                   : prev_.kind == Kind::Word                        ? Role::Bang
-                                                                     : Role::Prefix;
+                   : prev_.kind == Kind::Word                         ? Role::Bang
+                                                                      : Role::Prefix;
           break;
         case '<':
           if (generic_position() || unary) {

@@ -23,7 +23,8 @@ using test_support::describe;
 // an Alone one may come back Joint.
 std::string first_difference(const TokenSeq& want, const TokenSeq& got) {
   for (uint32_t i = 0; i < std::max(want.size(), got.size()); ++i) {
-    if (i >= want.size() || i >= got.size()) return "token " + std::to_string(i) + ": " + describe(want, i) + " vs " + describe(got, i);
+    if (i >= want.size() || i >= got.size())
+      return "token " + std::to_string(i) + ": " + describe(want, i) + " vs " + describe(got, i);
     const Token& a = want[i];
     const Token& b = got[i];
     bool same = a.kind == b.kind;
@@ -132,7 +133,8 @@ fn l() {
 struct T { a: u8 }
 )"},
       {.name = "compile errors one per line",
-       .tmpl = R"(compile_error! { "unexpected token" } compile_error! { "this might need the \"full-syntax\" feature" })",
+       .tmpl =
+           R"(compile_error! { "unexpected token" } compile_error! { "this might need the \"full-syntax\" feature" })",
        .expected = R"(compile_error! { "unexpected token" }
 compile_error! { "this might need the \"full-syntax\" feature" }
 )"},
@@ -250,7 +252,8 @@ TEST(PrintSource, SeparatesTokensThatWouldMerge) {
     }
     const std::string printed = print_source(seq);
     EXPECT_EQ(printed, std::string(c.expected) + "\n") << "tokens: " << shown;
-    EXPECT_EQ(first_difference(seq, lexed(printed, kSourceMode)), "") << "tokens: " << shown << "\nprinted: " << printed;
+    EXPECT_EQ(first_difference(seq, lexed(printed, kSourceMode)), "")
+        << "tokens: " << shown << "\nprinted: " << printed;
   }
 }
 
@@ -289,8 +292,8 @@ TEST(PrintSource, RelexesToTheSameTokens) {
       const std::string printed = print_source(original.tokens);
       const TokenSeq again = lexed(printed, kSourceMode);
       EXPECT_EQ(first_difference(original.tokens, again), "")
-          << "source: " << source << "\njoint between tokens: " << options.joint_between_tokens
-          << "\nprinted:\n" << printed;
+          << "source: " << source << "\njoint between tokens: " << options.joint_between_tokens << "\nprinted:\n"
+          << printed;
       EXPECT_EQ(print_source(again), printed) << "source: " << source;
     }
   }

@@ -24,11 +24,11 @@ namespace vexo {
 
 struct ScannedDefinition {
   BodyKind kind = BodyKind::Struct;
-  uint32_t keyword = 0;      // index of `struct`, `enum` or `union`
-  std::string name;          // printed form of the name, `r#` kept; empty when none follows the keyword
-  TokenRange range;          // accepted: the parsed definition; refused: the longest range tried
+  uint32_t keyword = 0;  // index of `struct`, `enum` or `union`
+  std::string name;      // printed form of the name, `r#` kept; empty when none follows the keyword
+  TokenRange range;      // accepted: the parsed definition; refused: the longest range tried
   bool accepted = false;
-  ExpansionError error;      // refused: the parser's error for `range`
+  ExpansionError error;  // refused: the parser's error for `range`
 };
 
 // The definitions of `file` in source order (by keyword index).

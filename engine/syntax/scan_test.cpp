@@ -73,10 +73,11 @@ TEST(Scan, FindsEveryDefinitionWithItsExtent) {
                  "pub struct B(pub u8);\n"
                  "enum E { X, Y = 2 }\n"
                  "#[repr(C)] union U { a: u32, b: f32 }\n",
-       .want = {"5: accepted struct A `#[doc = \" doc\"] #[derive(Debug)] pub(crate) struct A<T: Default = u8> where T: "
-                "Copy { a: T }`",
-                "6: accepted struct B `pub struct B(pub u8);`", "7: accepted enum E `enum E { X, Y = 2 }`",
-                "8: accepted union U `#[repr(C)] union U { a: u32, b: f32 }`"}},
+       .want =
+           {"5: accepted struct A `#[doc = \" doc\"] #[derive(Debug)] pub(crate) struct A<T: Default = u8> where T: "
+            "Copy { a: T }`",
+            "6: accepted struct B `pub struct B(pub u8);`", "7: accepted enum E `enum E { X, Y = 2 }`",
+            "8: accepted union U `#[repr(C)] union U { a: u32, b: f32 }`"}},
       {.name = "nested in modules, functions, closures, blocks, impl and trait blocks and expressions",
        .source = "mod m { pub struct InMod; }\n"
                  "fn f() { struct InFn; let c = || { enum InClosure { A } }; { union InBlock { a: u8 } } }\n"
@@ -142,9 +143,9 @@ TEST(Scan, FindsEveryDefinitionWithItsExtent) {
 
 TEST(Scan, DeepNestingNeitherCrashesNorHangs) {
   const int depth = 100000;
-  const std::string source =
-      "fn f() { " + std::string(depth, '[') + "{ struct Deep; }" + std::string(depth, ']') + " }\n" +
-      "struct Types(" + std::string(depth, '(') + "u8" + std::string(depth, ')') + ");\n";
+  const std::string source = "fn f() { " + std::string(depth, '[') + "{ struct Deep; }" + std::string(depth, ']') +
+                             " }\n" + "struct Types(" + std::string(depth, '(') + "u8" + std::string(depth, ')') +
+                             ");\n";
   const std::vector<std::string> got = scan(source);
   ASSERT_EQ(got.size(), 2u) << joined(got);
   EXPECT_EQ(got[0], "1: accepted struct Deep `struct Deep;`");

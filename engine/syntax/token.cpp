@@ -10,13 +10,12 @@ uint32_t TokenSeq::add_text(std::string_view s) {
 
 void TokenSeq::push_ident(std::string_view name, SourceSpan span, bool raw) {
   uint32_t offset = add_text(name);
-  tokens.push_back(Token{TokenKind::Ident, static_cast<uint8_t>(raw ? 1 : 0), 0, span, offset,
-                         static_cast<uint32_t>(name.size())});
+  tokens.push_back(
+      Token{TokenKind::Ident, static_cast<uint8_t>(raw ? 1 : 0), 0, span, offset, static_cast<uint32_t>(name.size())});
 }
 
 void TokenSeq::push_punct(char c, Spacing spacing, SourceSpan span) {
-  tokens.push_back(Token{TokenKind::Punct, static_cast<uint8_t>(spacing), 0, span,
-                         static_cast<unsigned char>(c), 0});
+  tokens.push_back(Token{TokenKind::Punct, static_cast<uint8_t>(spacing), 0, span, static_cast<unsigned char>(c), 0});
 }
 
 void TokenSeq::push_literal(LitKind kind, std::string_view source_text, SourceSpan span) {

@@ -53,6 +53,7 @@ enum class Spacing : uint8_t { Alone = 0, Joint = 1 };
 
 // Whether a punctuation token may hold `c` (engine/tables/punctuation.def).
 constexpr bool is_punct_char(uint32_t c) {
+  // clang-format off
   switch (c) {
 #define VEXO_PUNCT(character, op) case character:
 #include "engine/tables/punctuation.def"
@@ -60,6 +61,7 @@ constexpr bool is_punct_char(uint32_t c) {
     default:
       return false;
   }
+  // clang-format on
 }
 
 // Whether the lexer reads `c` as an operator character: every punctuation

@@ -321,9 +321,9 @@ int run(int argc, char** argv) {
       std::fprintf(stderr, "error: %s\n", expansion.message.empty() ? vexo::kOutOfMemory : expansion.message.c_str());
       return kFailed;
   }
-  const std::string out = tokens
-                              ? vexo::print_tokens(expansion.tokens, vexo::line_column_span_names(std::move(lexed.spans)))
-                              : vexo::print_source(expansion.tokens);
+  const std::string out =
+      tokens ? vexo::print_tokens(expansion.tokens, vexo::line_column_span_names(std::move(lexed.spans)))
+             : vexo::print_source(expansion.tokens);
   if (!write_all(out)) {
     std::fprintf(stderr, "error: cannot write the output: %s\n", std::strerror(errno));
     return kFailed;

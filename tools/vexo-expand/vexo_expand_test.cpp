@@ -13,7 +13,8 @@ namespace {
 using vexo::test_support::Outcome;
 
 std::string replace_all(std::string s, const std::string& from, const std::string& to) {
-  for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) s.replace(at, from.size(), to);
+  for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
+    s.replace(at, from.size(), to);
   return s;
 }
 
@@ -112,7 +113,8 @@ TEST_F(VexoExpandTest, ExitStatusAndMessages) {
        .args = "FromPrimitive -- {input}",
        .input = "struct Meters(f64);",
        .status = 0,
-       .out_has = {"fn from_f64(n: f64) -> Option<Self> { <f64 as _vexo_traits::FromPrimitive>::from_f64(n).map(Meters) }"}},
+       .out_has =
+           {"fn from_f64(n: f64) -> Option<Self> { <f64 as _vexo_traits::FromPrimitive>::from_f64(n).map(Meters) }"}},
       {.name = "tokens with input spans and call-site spans",
        .args = "--tokens FromPrimitive {input}",
        .input = "enum Color {\n    Red,\n}",
@@ -127,15 +129,18 @@ TEST_F(VexoExpandTest, ExitStatusAndMessages) {
   };
   for (const Case& c : cases) {
     const Outcome r = run(c.args, c.input);
-    const std::string context = std::string(c.name) + "\nargs: " + c.args + "\nstdout:\n" + r.out + "\nstderr:\n" + r.err;
+    const std::string context =
+        std::string(c.name) + "\nargs: " + c.args + "\nstdout:\n" + r.out + "\nstderr:\n" + r.err;
     EXPECT_EQ(r.status, c.status) << context;
     for (const std::string& want : c.out_has) {
       EXPECT_NE(r.out.find(replace_all(want, "{input}", input_path())), std::string::npos)
-          << "stdout lacks: " << want << "\n" << context;
+          << "stdout lacks: " << want << "\n"
+          << context;
     }
     for (const std::string& want : c.err_has) {
       EXPECT_NE(r.err.find(replace_all(want, "{input}", input_path())), std::string::npos)
-          << "stderr lacks: " << want << "\n" << context;
+          << "stderr lacks: " << want << "\n"
+          << context;
     }
     if (c.status != 0) {
       EXPECT_EQ(r.out, "") << context;
@@ -192,7 +197,10 @@ TEST_F(ScanToolTest, ReportsEveryDefinitionAndExitsByTheWorstFile) {
        .out = "good.rs:1: accepted struct A\ngood.rs:3: accepted enum B\n"
               "2 files: 2 definitions, 2 accepted, 0 refused, 1 files not read or not lexed\n",
        .err = "error: cannot open -x.rs: No such file or directory\n"},
-      {.args = "--scan", .status = 2, .out = "", .err = "error: --scan needs at least one FILE\nusage: vexo-expand --scan FILE...\n"},
+      {.args = "--scan",
+       .status = 2,
+       .out = "",
+       .err = "error: --scan needs at least one FILE\nusage: vexo-expand --scan FILE...\n"},
       {.args = "--scan --tokens good.rs",
        .status = 2,
        .out = "",

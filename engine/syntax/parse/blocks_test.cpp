@@ -8,11 +8,21 @@ namespace {
 // Blocks as discriminants: statements, and where an expression statement ends.
 TEST(ParseBlocks, AcceptsStatements) {
   const char* const exprs[] = {
-      "{}", "{ 1 }", "{ ; ; 1 }", "{ #![allow(x)] 1 }", "unsafe { 1 }", "const { 1 }",
+      "{}",
+      "{ 1 }",
+      "{ ; ; 1 }",
+      "{ #![allow(x)] 1 }",
+      "unsafe { 1 }",
+      "const { 1 }",
       "{ let x: u8 = 1; let y; let (a, b) = (1, 2); let [c, ..] = d; let z = 1 else { return }; x }",
       "{ let x = |a, (b, c): (u8, u8), mut d, &e| a; 1 }",
-      "{ match x { _ => 1 } - 1 }", "{ if a { 1 } else { 2 }.foo() }", "{ {1}? }", "{ {1}(2) }",
-      "{ m!(); m![]; m! {} 1 }", "{ m![].len() }", "{ m!{}.len() }",
+      "{ match x { _ => 1 } - 1 }",
+      "{ if a { 1 } else { 2 }.foo() }",
+      "{ {1}? }",
+      "{ {1}(2) }",
+      "{ m!(); m![]; m! {} 1 }",
+      "{ m![].len() }",
+      "{ m!{}.len() }",
   };
   for (const char* expr : exprs) expect_expr_accepted(expr);
 }

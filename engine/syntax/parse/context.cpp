@@ -17,8 +17,8 @@ std::string Message::with(std::string_view fill) const {
 void Alt::append_to(std::string& out) const {
   // By Construct, then by Delimiter.
   static constexpr std::string_view kConstructs[] = {
-      "identifier", "lifetime", "literal", "type", "trait bound", "const argument", "expression", "pattern",
-      "range pattern end", "item",
+      "identifier", "lifetime", "literal",           "type", "trait bound", "const argument",
+      "expression", "pattern",  "range pattern end", "item",
   };
   static constexpr char kOpeners[] = "({[";
   static constexpr char kClosers[] = ")}]";

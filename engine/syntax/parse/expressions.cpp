@@ -32,6 +32,7 @@ struct BinaryOperator {
   Prec prec;
   bool refused = false;
 };
+// clang-format off
 constexpr BinaryOperator kBinaryOperators[] = {
     {"=", kPrecAssign},   {"+=", kPrecAssign},   {"-=", kPrecAssign},  {"*=", kPrecAssign},
     {"/=", kPrecAssign},  {"%=", kPrecAssign},   {"^=", kPrecAssign},  {"&=", kPrecAssign},
@@ -49,6 +50,7 @@ constexpr BinaryOperator kBinaryOperators[] = {
     {"*", kPrecProduct},  {"/", kPrecProduct},   {"%", kPrecProduct},
     {"as", kPrecCast},
 };
+// clang-format on
 
 // For each character that is an operator alone, its row plus one (0: none):
 // one-character operators are the most frequent, so they take no search.
@@ -100,7 +102,14 @@ bool Parser::can_begin_expr(unsigned k) const {
       return true;
     case TokenKind::Punct:
       switch (t->punct()) {
-        case '!': case '-': case '*': case '&': case '|': case '<': case '#': case '\'':
+        case '!':
+        case '-':
+        case '*':
+        case '&':
+        case '|':
+        case '<':
+        case '#':
+        case '\'':
           return true;
         case '.':
           return cur_.is_op("..", k) || cur_.is_op("..=", k);
@@ -113,11 +122,31 @@ bool Parser::can_begin_expr(unsigned k) const {
       break;
   }
   switch (kw(k)) {
-    case Kw::None: case Kw::True: case Kw::False: case Kw::If: case Kw::Match: case Kw::Loop:
-    case Kw::While: case Kw::For: case Kw::Unsafe: case Kw::Const: case Kw::Move: case Kw::Static:
-    case Kw::Return: case Kw::Break: case Kw::Continue: case Kw::Yield: case Kw::Become: case Kw::Do:
-    case Kw::Let: case Kw::Box: case Kw::SelfValue: case Kw::SelfType: case Kw::Super:
-    case Kw::Crate: case Kw::DollarCrate:
+    case Kw::None:
+    case Kw::True:
+    case Kw::False:
+    case Kw::If:
+    case Kw::Match:
+    case Kw::Loop:
+    case Kw::While:
+    case Kw::For:
+    case Kw::Unsafe:
+    case Kw::Const:
+    case Kw::Move:
+    case Kw::Static:
+    case Kw::Return:
+    case Kw::Break:
+    case Kw::Continue:
+    case Kw::Yield:
+    case Kw::Become:
+    case Kw::Do:
+    case Kw::Let:
+    case Kw::Box:
+    case Kw::SelfValue:
+    case Kw::SelfType:
+    case Kw::Super:
+    case Kw::Crate:
+    case Kw::DollarCrate:
       return true;
     default:
       return is_name(k);

@@ -6,6 +6,7 @@ namespace vexo::parse_testing {
 namespace {
 
 TEST(ParseExpressions, AcceptsEveryExpressionForm) {
+  // clang-format off
   const char* const exprs[] = {
       // Literals, operators, precedence.
       "1", "-1", "'a'", "b'a'", "\"s\"", "1.5e3f64", "true", "_",
@@ -40,6 +41,7 @@ TEST(ParseExpressions, AcceptsEveryExpressionForm) {
       // Where `async`, `gen` and `try` are identifiers.
       "async | 1", "async { a: 1 }", "gen { a: 1 }", "try { a: 1 }",
   };
+  // clang-format on
   for (const char* expr : exprs) expect_expr_accepted(expr);
 }
 

@@ -24,12 +24,13 @@ TEST(ParseGenerics, RecordsGenericsAndWhereClauses) {
       {"struct S<#[a] 'a, #[b] T, #[c] const N: usize,>;", "< # [ a ] ' a , # [ b ] T , # [ c ] const N : usize , >"},
       {"struct S<T> where;", "< T >", "where"},
       {"struct S<T> where T: Copy, T: Clone,;", "< T >", "where T : Copy , T : Clone ,"},
-      {"struct S<T>(T) where for<'a> &'a T: Tr<'a>, [T; 2]: Copy, (): Copy, 'a: 'b + 'c, 'd:, <T as X>::Y: Z;",
-       "< T >", "where for < ' a > & ' a T : Tr < ' a > , [ T ; 2 ] : Copy , ( ) : Copy , ' a : ' b + ' c , ' d : , < T "
-                "as X > : : Y : Z"},
+      {"struct S<T>(T) where for<'a> &'a T: Tr<'a>, [T; 2]: Copy, (): Copy, 'a: 'b + 'c, 'd:, <T as X>::Y: Z;", "< T >",
+       "where for < ' a > & ' a T : Tr < ' a > , [ T ; 2 ] : Copy , ( ) : Copy , ' a : ' b + ' c , ' d : , < T "
+       "as X > : : Y : Z"},
       {"enum E<T> where T: Iterator<Item = u8, Item: Copy, Item<'a> = u8, method(..): Send> {}", "< T >",
        "where T : Iterator < Item = u8 , Item : Copy , Item < ' a > = u8 , method ( . . ) : Send >"},
-      {"struct S<T> where T + Send: Copy, #[cfg(x)] T: Clone;", "< T >", "where T + Send : Copy , # [ cfg ( x ) ] T : Clone"},
+      {"struct S<T> where T + Send: Copy, #[cfg(x)] T: Clone;", "< T >",
+       "where T + Send : Copy , # [ cfg ( x ) ] T : Clone"},
       // Equality predicates parse; the compiler refuses them later.
       {"struct S<T> where T == u8, T = u8;", "< T >", "where T = = u8 , T = u8"},
       // `Copy (T)` is parenthesized arguments, not a tuple body.

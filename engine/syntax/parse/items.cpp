@@ -9,8 +9,16 @@ namespace vexo::parse {
 // Whether the statement at the cursor is an item rather than an expression.
 bool Parser::is_item_start(ItemCtx ctx) const {
   switch (kw()) {
-    case Kw::Pub: case Kw::Fn: case Kw::Use: case Kw::Mod: case Kw::Struct: case Kw::Enum:
-    case Kw::Trait: case Kw::Impl: case Kw::Type: case Kw::Extern:
+    case Kw::Pub:
+    case Kw::Fn:
+    case Kw::Use:
+    case Kw::Mod:
+    case Kw::Struct:
+    case Kw::Enum:
+    case Kw::Trait:
+    case Kw::Impl:
+    case Kw::Type:
+    case Kw::Extern:
       return true;
     case Kw::Static:
       return !cur_.is_punct('|', 1) && !is_kw(Kw::Move, 1) && !is_kw(Kw::Async, 1);
@@ -19,8 +27,7 @@ bool Parser::is_item_start(ItemCtx ctx) const {
              is_kw(Kw::Impl, 1) || (is_name(1) && !is_kw(Kw::Async, 1));
     case Kw::Unsafe: {
       Kw n = kw(1);
-      return n == Kw::Fn || n == Kw::Impl || n == Kw::Trait || n == Kw::Extern || n == Kw::Auto ||
-             n == Kw::Mod;
+      return n == Kw::Fn || n == Kw::Impl || n == Kw::Trait || n == Kw::Extern || n == Kw::Auto || n == Kw::Mod;
     }
     case Kw::Async:
       return is_kw(Kw::Fn, 1) || is_kw(Kw::Unsafe, 1) || is_kw(Kw::Extern, 1) || is_kw(Kw::Safe, 1) ||
@@ -125,13 +132,27 @@ bool Parser::parse_item(ItemCtx ctx) {
   while (true) {
     int rank = -1;
     switch (kw()) {
-      case Kw::Const: rank = 0; break;
-      case Kw::Async: rank = 1; break;
-      case Kw::Gen: rank = is_fn_qualifier(0) ? 2 : -1; break;
-      case Kw::Unsafe: case Kw::Safe: rank = 3; break;
-      case Kw::Auto: rank = 4; break;
-      case Kw::Extern: rank = 5; break;
-      default: break;
+      case Kw::Const:
+        rank = 0;
+        break;
+      case Kw::Async:
+        rank = 1;
+        break;
+      case Kw::Gen:
+        rank = is_fn_qualifier(0) ? 2 : -1;
+        break;
+      case Kw::Unsafe:
+      case Kw::Safe:
+        rank = 3;
+        break;
+      case Kw::Auto:
+        rank = 4;
+        break;
+      case Kw::Extern:
+        rank = 5;
+        break;
+      default:
+        break;
     }
     if (rank < 0) break;
     if (rank <= last_rank) return expected(Alt::keyword(Kw::Fn));

@@ -7,6 +7,7 @@ namespace {
 
 // Each path as a type and as an expression.
 TEST(ParsePaths, AcceptsEveryPathForm) {
+  // clang-format off
   const char* const types[] = {
       "::std::vec::Vec<u8>", "crate::A", "self::B", "super::C", "super::super::D", "a::b::<u8>::c",
       "Vec<Vec<Vec<u8>>>", "Foo<'a, T, 3, -3, {N + 1}, 'x', true, N, { a > b }>", "Foo<-1>", "Foo<<T as X>::Y>",
@@ -17,11 +18,14 @@ TEST(ParsePaths, AcceptsEveryPathForm) {
       // Path keywords as constraint names parse too.
       "Padding<crate: u8, Self: u8>",
   };
+  // clang-format on
   for (const char* type : types) expect_type_accepted(type);
+  // clang-format off
   const char* const exprs[] = {
       "X", "a::B", "<T as Tr>::X", "<Vec<u8>>::X", "Vec::<u8>::new", "::std::u8::MAX", "Self::A", "self::A",
       "crate::A", "super::A", "Default::()",
   };
+  // clang-format on
   for (const char* expr : exprs) expect_expr_accepted(expr);
 }
 

@@ -78,8 +78,8 @@ bool Parser::parse_pat_single() {
     default:
       break;
   }
-  if (is_name() && !cur_.is_op("::", 1) && !is_delimited(1) && !cur_.is_single('!', 1) &&
-      !cur_.is_op("..", 1) && !cur_.is_op("..=", 1) && !cur_.is_op("...", 1)) {
+  if (is_name() && !cur_.is_op("::", 1) && !is_delimited(1) && !cur_.is_single('!', 1) && !cur_.is_op("..", 1) &&
+      !cur_.is_op("..=", 1) && !cur_.is_op("...", 1)) {
     cur_.bump();
     return parse_binding_tail();
   }

@@ -8,7 +8,10 @@ namespace {
 // Patterns in `match` arms, `let` conditions and `for` loops of discriminants.
 TEST(ParsePatterns, AcceptsEveryPatternForm) {
   const char* const exprs[] = {
-      "if let A | B = x {}", "for A | B in x {}", "for | A in x {}", "match x { Err(!), }",
+      "if let A | B = x {}",
+      "for A | B in x {}",
+      "for | A in x {}",
+      "match x { Err(!), }",
       "match 1 { Some(0..=9) | None => 1, -5..=-1 => 2, 'a'..='z' => 3, A::B..=C => 4, ..=X => 5, 1.. => 6, "
       "[x, y @ .., z] => 6, (a, b,) => 7, S { 0: a, ref b, mut c, box d, .. } => 8, m!() => 9, <T>::X => 10, "
       "::a::B => 11, &&x => 12, &mut y => 13, ref mut z @ Some(_) => 14, box x => 16, 1.0 => 17, \"s\" => 19, "

@@ -6,6 +6,7 @@ namespace vexo::parse_testing {
 namespace {
 
 TEST(ParseTypes, AcceptsEveryTypeForm) {
+  // clang-format off
   const char* const types[] = {
       "u8", "Self", "_", "!", "()", "(u8,)", "(u8, u16)", "(u8)", "((u8))",
       "&u8", "&&u8", "&'a mut T", "&'static str", "&mut &mut u8", "&pin mut u8", "&pin const u8",
@@ -23,6 +24,7 @@ TEST(ParseTypes, AcceptsEveryTypeForm) {
       // Bounds may be missing at parse time; the compiler asks for one later.
       "impl", "Box<impl>", "Box<dyn>",
   };
+  // clang-format on
   for (const char* type : types) expect_type_accepted(type);
 }
 
