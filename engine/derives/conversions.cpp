@@ -190,25 +190,6 @@ TokenSeq enum_impl(const Conversion& words, const Common& c, const TokenSeq& inp
   return impl;
 }
 
-// The indices of the tokens in `range` at its own level, with invisible
-// groups (from `macro_rules!` fragments) opened as if they were not there.
-std::vector<uint32_t> visible_tokens(const TokenSeq& seq, TokenRange range) {
-  std::vector<uint32_t> out;
-  std::vector<uint32_t> ends{range.end};
-  for (uint32_t i = range.begin; !ends.empty();) {
-    if (i == ends.back()) {
-      ends.pop_back();
-    } else if (seq[i].is_group(Delimiter::None)) {
-      ends.push_back(seq[i].group_end());
-      ++i;
-    } else {
-      out.push_back(i);
-      i = seq.next(i);
-    }
-  }
-  return out;
-}
-
 // The enum's `#[repr(...)]` integer type when it can hold values outside
 // `i64` (`u64`, `usize`, `i128` or `u128`, also in a list such as
 // `repr(C, u64)`), else nothing.

@@ -35,27 +35,6 @@ static_assert(
     "derives.def: every helper attribute is the one VexoTraits reads");
 constexpr std::string_view kDefaultAlias = "_vexo_traits";
 
-// The indices of the tokens in `range`, with invisible groups opened as if
-// their delimiters were not there.
-std::vector<uint32_t> transparent(const TokenSeq& seq, TokenRange range) {
-  std::vector<uint32_t> out;
-  std::vector<uint32_t> ends{range.end};
-  for (uint32_t i = range.begin; !ends.empty();) {
-    if (i == ends.back()) {
-      ends.pop_back();
-      continue;
-    }
-    if (seq[i].is_group(Delimiter::None)) {
-      ends.push_back(seq[i].group_end());
-      ++i;
-      continue;
-    }
-    out.push_back(i);
-    i = seq.next(i);
-  }
-  return out;
-}
-
 // The literal of an attribute written `vexo_traits = literal`, if the
 // attribute has exactly that structured form. `true`, `false` and negative
 // numbers count as literals.
@@ -64,7 +43,7 @@ struct HelperValue {
 };
 
 std::optional<HelperValue> helper_value(const TokenSeq& seq, const Attribute& attr) {
-  std::vector<uint32_t> t = transparent(seq, seq.inside(attr.group));
+  std::vector<uint32_t> t = visible_tokens(seq, seq.inside(attr.group));
   size_t i = 0;
   auto punct = [&](size_t at, char c) { return at < t.size() && seq[t[at]].is_punct(c); };
 

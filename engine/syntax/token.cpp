@@ -65,4 +65,21 @@ std::string printed_ident(const TokenSeq& seq, uint32_t index) {
   return out;
 }
 
+std::vector<uint32_t> visible_tokens(const TokenSeq& seq, TokenRange range) {
+  std::vector<uint32_t> out;
+  std::vector<uint32_t> ends{range.end};
+  for (uint32_t i = range.begin; !ends.empty();) {
+    if (i == ends.back()) {
+      ends.pop_back();
+    } else if (seq[i].is_group(Delimiter::None)) {
+      ends.push_back(seq[i].group_end());
+      ++i;
+    } else {
+      out.push_back(i);
+      i = seq.next(i);
+    }
+  }
+  return out;
+}
+
 }  // namespace vexo

@@ -196,6 +196,10 @@ inline void reserve_more(std::vector<Token>& tokens, size_t more) {
 // The printed form of an identifier: `r#` and the name for a raw one.
 std::string printed_ident(const TokenSeq& seq, uint32_t index);
 
+// The indices of the tokens in `range` at its own level, with invisible
+// groups (from `macro_rules!` fragments) opened as if they were not there.
+std::vector<uint32_t> visible_tokens(const TokenSeq& seq, TokenRange range);
+
 // Whether `r#` can make `name` raw: not a path segment keyword, `_` or
 // `$crate` (the no_raw column of engine/tables/keywords.def; keyword.cpp).
 bool can_be_raw(std::string_view name);
