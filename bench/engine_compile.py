@@ -289,8 +289,8 @@ def main():
                 alone.write_text(including([header]))
                 sources[f"alone {short(header)}"] = alone
         header_sets = {}
-        for spec in args.set:
-            set_name, _, listed = spec.partition("=")
+        for given in args.set:
+            set_name, _, listed = given.partition("=")
             header_sets[set_name] = listed.split(",")
             unit = scratch / f"set_{len(header_sets)}.cpp"
             unit.write_text("".join(f"#include <{h}>\n" for h in header_sets[set_name]))

@@ -94,9 +94,9 @@ def fetch_crate(into):
     return checked(found[0], sha256)
 
 
-def cached(spec, fetch):
-    """The package of `spec` in CACHE, fetched there first when it is not."""
-    file, sha256 = spec[2], spec[3]
+def cached(package, fetch):
+    """The pinned package `package` in CACHE, fetched there first when it is not."""
+    file, sha256 = package[2], package[3]
     path = os.path.join(CACHE, file)
     if os.path.isfile(path):
         return checked(path, sha256, "; remove it to fetch it again")
