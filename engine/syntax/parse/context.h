@@ -269,6 +269,9 @@ class Parser {
   // `item (, item)* ,?` up to the end of the current group.
   template <class F>
   bool comma_list(F&& item);
+  // `item (, item)* ,? >` after a `<`, with the `>` read too.
+  template <class F>
+  bool angle_list(F&& item);
 
   // An invisible group at the cursor that holds one whole type or expression
   // is read as that fragment, the way the compiler reads a `$t:ty` or `$e:expr`
@@ -499,6 +502,21 @@ bool Parser::comma_list(F&& item) {
       return look.error();
     }
   }
+  return true;
+}
+
+template <class F>
+bool Parser::angle_list(F&& item) {
+  while (!cur_.is_punct('>')) {
+    if (!item()) return false;
+    Lookahead look(*this);
+    if (look.punct(',')) {
+      cur_.bump();
+    } else if (!look.punct('>')) {
+      return look.error();
+    }
+  }
+  cur_.bump();  // `>`
   return true;
 }
 

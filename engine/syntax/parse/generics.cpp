@@ -114,24 +114,18 @@ bool Parser::parse_bound() {
   if (is_kw(Kw::Use) && cur_.is_punct('<', 1)) {
     // `use<'a, T, Self>`: the captured parameters.
     cur_.bump(2);
-    while (!cur_.is_punct('>')) {
+    return angle_list([&] {
       Lookahead param(*this);
       if (param.lifetime()) {
         bump_lifetime();
-      } else if (param.name() || is_kw(Kw::SelfType)) {
-        cur_.bump();
-      } else {
-        return param.error();
+        return true;
       }
-      Lookahead next(*this);
-      if (next.punct(',')) {
+      if (param.name() || is_kw(Kw::SelfType)) {
         cur_.bump();
-      } else if (!next.punct('>')) {
-        return next.error();
+        return true;
       }
-    }
-    cur_.bump();
-    return true;
+      return param.error();
+    });
   }
   if (cur_.is_group(Delimiter::Parenthesis)) {
     return within([&] { return parse_trait_bound(); });

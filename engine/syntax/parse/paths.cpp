@@ -71,18 +71,7 @@ bool Parser::parse_generic_args() {
   Deeper d(*this);
   if (!d.ok()) return false;
   cur_.bump();  // `<`
-  while (true) {
-    if (cur_.is_punct('>')) break;
-    if (!parse_generic_arg()) return false;
-    Lookahead next(*this);
-    if (next.punct(',')) {
-      cur_.bump();
-      continue;
-    }
-    if (!next.punct('>')) return next.error();
-  }
-  cur_.bump();  // `>`
-  return true;
+  return angle_list([&] { return parse_generic_arg(); });
 }
 
 bool Parser::starts_const_arg() const {
