@@ -43,13 +43,13 @@
 //! The crate that uses a derive depends on `vexo_traits` itself; this crate
 //! only names it in the code it emits. `VexoOps` names nothing of it, only
 //! `::core::ops`, and returns its five impls as they are. Every other derive
-//! returns its impl inside a constant `_IMPL_VEXO_{Trait}_FOR_{Type}` whose
-//! block declares the library under a fixed alias, so no import is needed and
-//! the constant's name is the only name added to the module:
+//! returns its impl inside an anonymous constant whose block declares the
+//! library under a fixed alias, so no import is needed and the output adds no
+//! name to the module:
 //!
 //! ```ignore
-//! #[allow(non_upper_case_globals, unused_qualifications, non_local_definitions)]
-//! const _IMPL_VEXO_Zero_FOR_Meters: () = {
+//! #[allow(non_upper_case_globals, unused_qualifications)]
+//! const _: () = {
 //!     #[allow(clippy::useless_attribute)]
 //!     #[allow(rust_2018_idioms)]
 //!     extern crate vexo_traits as _vexo_traits;
@@ -59,9 +59,9 @@
 //! };
 //! ```
 //!
-//! The constant's name uses the type's name without a raw prefix
-//! (`r#match` gives `_IMPL_VEXO_Zero_FOR_match`), and two derives on one
-//! type give two constants whose names differ.
+//! The compiler, rustdoc and rust-analyzer all see an impl inside `const _`
+//! as an impl of the type, so completion and go-to-definition work on the
+//! derived methods.
 //!
 //! Each derive emits its own trait's impl and nothing more: a supertrait of
 //! that trait has to be implemented apart, by hand or by another derive. No

@@ -30,7 +30,7 @@ namespace {
 // What tells the two directions apart. Besides the holes named below, every
 // template may use $import, $trait and $type.
 struct Conversion {
-  std::string_view trait;      // also the trait-name text of the wrapper
+  std::string_view trait;
   std::string_view direction;  // of the method names: `from_i64`, `to_i64`, ...
   // The newtype form's method for one primitive: $method, $prim, $inner.
   std::string_view newtype_method;
@@ -265,7 +265,7 @@ TokenSeq conversion(const Conversion& words, const TokenSeq& input) {
     abort_with("`" + std::string(words.trait) + "` can be applied only to enums and newtypes, " +
                printed_ident(input, item->name) + " is neither");
   }
-  return traits.wrap(words.trait, input, item->name, std::move(impl));
+  return traits.wrap(std::move(impl));
 }
 
 }  // namespace

@@ -114,7 +114,7 @@ static_assert(
 
 // `float` is a keyword of C++, hence the underscore.
 TokenSeq float_(const TokenSeq& input) {
-  return newtype_derive(derive_name::float_, input, [](const NewtypeParts& p) {
+  return newtype_derive(input, [](const NewtypeParts& p) {
     TokenSeq methods;
     std::string tmpl;
     for (const Method& m : kMethods) {

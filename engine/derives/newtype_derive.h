@@ -21,7 +21,7 @@ struct NewtypeParts {
 
 // `build` makes the impl from the parts.
 template <class Build>
-TokenSeq newtype_derive(std::string_view trait_name, const TokenSeq& input, Build build) {
+TokenSeq newtype_derive(const TokenSeq& input, Build build) {
   TokenSeq out;
   std::optional<DeriveItem> item = parse_item(input, out);
   if (!item) return out;
@@ -29,7 +29,7 @@ TokenSeq newtype_derive(std::string_view trait_name, const TokenSeq& input, Buil
   Piece inner = Piece::range_of(input, require_newtype(*item));
   VexoTraits traits(input, *item);
   TokenSeq impl = build(NewtypeParts{Piece::token(input, item->name), Piece::of(traits.crate_alias), inner});
-  return traits.wrap(trait_name, input, item->name, std::move(impl));
+  return traits.wrap(std::move(impl));
 }
 
 }  // namespace vexo

@@ -6,7 +6,7 @@
 namespace vexo {
 
 TokenSeq vexo(const TokenSeq& input) {
-  return newtype_derive(derive_name::vexo, input, [](const NewtypeParts& p) {
+  return newtype_derive(input, [](const NewtypeParts& p) {
     TokenSeq impl;
     emit(impl,
          "impl $import::Vexo for $type {"

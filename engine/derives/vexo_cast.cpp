@@ -6,7 +6,7 @@
 namespace vexo {
 
 TokenSeq vexo_cast(const TokenSeq& input) {
-  return newtype_derive(derive_name::vexo_cast, input, [](const NewtypeParts& p) {
+  return newtype_derive(input, [](const NewtypeParts& p) {
     TokenSeq impl;
     emit(impl,
          "impl $import::VexoCast for $type {"

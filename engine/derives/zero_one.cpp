@@ -11,7 +11,7 @@ namespace vexo {
 namespace {
 
 struct Identity {
-  std::string_view trait;  // also the trait-name text of the wrapper
+  std::string_view trait;
   std::string_view constructor;
   std::string_view predicate;
 };
@@ -20,7 +20,7 @@ constexpr Identity kZero = {derive_name::zero, "zero", "is_zero"};
 constexpr Identity kOne = {derive_name::one, "one", "is_one"};
 
 TokenSeq identity(const Identity& words, const TokenSeq& input) {
-  return newtype_derive(words.trait, input, [&](const NewtypeParts& p) {
+  return newtype_derive(input, [&](const NewtypeParts& p) {
     TokenSeq impl;
     emit(impl,
          "impl $import::$trait for $type {"

@@ -280,7 +280,7 @@ TEST(VexoFfiTest, InputNamesNeedOnlyTheWireRules) {
   };
   // U+E000, a private-use character, stands for one of a later Unicode
   // version than the tables.
-  // `K` and U+E000 at 0, U+E000 and `x` at 4, the wrapper's name at 8.
+  // `K` and U+E000 at 0, U+E000 and `x` at 4, a name made of the input's at 8.
   const std::string text = "K\uE000\uE000x_IMPL_VEXO_Zero_FOR_K\uE000";
   struct Case {
     const char* what;

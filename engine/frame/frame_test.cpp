@@ -202,25 +202,21 @@ TEST(VexoTraitsNew, InvisibleGroupsAroundTheAttributeAreTransparent) {
   EXPECT_EQ(traits.crate_alias[0].span, SourceSpan{6});
 }
 
-TEST(Identifiers, ValidityAndUnraw) {
+TEST(Identifiers, Validity) {
   for (const char* ok : {"a", "_", "_a1", "crate", "Self", "caf\u00e9", "\u540d\u524d"}) {
     EXPECT_TRUE(is_valid_identifier(ok)) << ok;
   }
   for (const char* bad : {"", "1a", "a b", "a-b", "r#a", "a::b", "\u20acx", "a\u200b"}) {
     EXPECT_FALSE(is_valid_identifier(bad)) << bad;
   }
-  TokenSeq ids = lexed("r#match Meters");
-  EXPECT_EQ(unraw(ids, 0), "match");
-  EXPECT_EQ(unraw(ids, 1), "Meters");
 }
 
-TEST(Wrap, TheConstantIsNamedFromTraitAndUnrawTypeAndHoldsTheAlias) {
-  TokenSeq input = lexed("r#match");
+TEST(Wrap, TheConstantIsAnonymousAndHoldsTheAlias) {
   TokenSeq output = lexed("impl X for r#match {}");
-  TokenSeq wrapped = dummy_const_trick("FromPrimitive", input, 0, output);
+  TokenSeq wrapped = dummy_const_trick(output);
   EXPECT_EQ(dump(wrapped),
-            "# [ allow ( non_upper_case_globals , unused_qualifications , non_local_definitions ) ] "
-            "const _IMPL_VEXO_FromPrimitive_FOR_match : ( ) = { "
+            "# [ allow ( non_upper_case_globals , unused_qualifications ) ] "
+            "const _ : ( ) = { "
             "# [ allow ( clippy :: useless_attribute ) ] # [ allow ( rust_2018_idioms ) ] "
             "extern crate vexo_traits as _vexo_traits ; "
             "impl@0 X@1 for@2 r#match@3 {@4 } } ;");

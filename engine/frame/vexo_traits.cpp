@@ -99,34 +99,26 @@ VexoTraits::VexoTraits(const TokenSeq& input, const DeriveItem& item) {
   crate_alias.push_ident(kDefaultAlias, SourceSpan::call_site());
 }
 
-TokenSeq VexoTraits::wrap(std::string_view trait_name, const TokenSeq& input, uint32_t type_name,
-                          TokenSeq output) const {
+TokenSeq VexoTraits::wrap(TokenSeq output) const {
   if (user_supplied) return output;
-  return dummy_const_trick(trait_name, input, type_name, output);
+  return dummy_const_trick(output);
 }
 
-TokenSeq dummy_const_trick(std::string_view trait_name, const TokenSeq& input, uint32_t type_name,
-                           const TokenSeq& output) {
-  std::string name = "_IMPL_VEXO_";
-  name.append(trait_name).append("_FOR_").append(unraw(input, type_name));
+// An anonymous constant: it adds no name to the user's module, and the
+// language (and every IDE that follows it) sees the impls inside as impls of
+// the enclosing module.
+TokenSeq dummy_const_trick(const TokenSeq& output) {
   TokenSeq out;
   emit(out,
-       "#[allow(non_upper_case_globals, unused_qualifications, non_local_definitions)]"
-       "const $const: () = {"
+       "#[allow(non_upper_case_globals, unused_qualifications)]"
+       "const _: () = {"
        "    #[allow(clippy::useless_attribute)]"
        "    #[allow(rust_2018_idioms)]"
        "    extern crate vexo_traits as _vexo_traits;"
        "    $output"
        "};",
-       {{"const", Piece::identifier(name)}, {"output", Piece::of(output)}});
+       {{"output", Piece::of(output)}});
   return out;
-}
-
-std::string unraw(const TokenSeq& seq, uint32_t ident) {
-  std::string text = printed_ident(seq, ident);
-  std::string_view rest = text;
-  while (rest.starts_with("r#")) rest.remove_prefix(2);
-  return std::string(rest);
 }
 
 bool is_valid_identifier(std::string_view text) {

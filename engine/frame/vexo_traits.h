@@ -24,14 +24,11 @@ struct VexoTraits {
 
   // The generated tokens as they go back to the host: unchanged when the user
   // named the library, else inside the wrapper constant.
-  TokenSeq wrap(std::string_view trait_name, const TokenSeq& input, uint32_t type_name, TokenSeq output) const;
+  TokenSeq wrap(TokenSeq output) const;
 };
 
-TokenSeq dummy_const_trick(std::string_view trait_name, const TokenSeq& input, uint32_t type_name,
-                           const TokenSeq& output);
-
-// The identifier's text without its raw prefix: `r#match` gives `match`.
-std::string unraw(const TokenSeq& seq, uint32_t ident);
+// `const _: () = { extern crate vexo_traits as _vexo_traits; $output };`
+TokenSeq dummy_const_trick(const TokenSeq& output);
 
 // Whether `text` is an identifier of the language (keywords included, `r#` not).
 bool is_valid_identifier(std::string_view text);

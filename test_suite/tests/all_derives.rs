@@ -42,23 +42,6 @@ mod renamed {
     #[derive(FromPrimitive, ToPrimitive, VexoOps, VexoCast, Zero, One, Vexo, Float)]
     #[vexo_traits = "other"]
     pub struct Ratio(pub f32);
-
-    // A named library gets bare impls: a wrapper constant would clash with
-    // one of these names.
-    #[allow(non_upper_case_globals, dead_code)]
-    const _IMPL_VEXO_FromPrimitive_FOR_Ratio: () = ();
-    #[allow(non_upper_case_globals, dead_code)]
-    const _IMPL_VEXO_ToPrimitive_FOR_Ratio: () = ();
-    #[allow(non_upper_case_globals, dead_code)]
-    const _IMPL_VEXO_VexoCast_FOR_Ratio: () = ();
-    #[allow(non_upper_case_globals, dead_code)]
-    const _IMPL_VEXO_Zero_FOR_Ratio: () = ();
-    #[allow(non_upper_case_globals, dead_code)]
-    const _IMPL_VEXO_One_FOR_Ratio: () = ();
-    #[allow(non_upper_case_globals, dead_code)]
-    const _IMPL_VEXO_Vexo_FOR_Ratio: () = ();
-    #[allow(non_upper_case_globals, dead_code)]
-    const _IMPL_VEXO_Float_FOR_Ratio: () = ();
 }
 
 use renamed::Ratio;

@@ -161,11 +161,6 @@ mod renamed {
     #[derive(Clone, Copy, Debug, Float)]
     #[vexo_traits = "other"]
     pub struct Ratio(pub f64);
-
-    // A named library gets the bare impl: a wrapper constant would clash
-    // with this name.
-    #[allow(non_upper_case_globals, dead_code)]
-    const _IMPL_VEXO_Float_FOR_Ratio: () = ();
 }
 
 use renamed::Ratio;

@@ -302,15 +302,6 @@ mod renamed {
     #[vexo_traits = "other"]
     #[vexo_traits = 1]
     pub struct First(pub i16);
-
-    // A named library gets the bare impl: a wrapper constant would clash
-    // with these names.
-    #[allow(non_upper_case_globals, dead_code)]
-    const _IMPL_VEXO_FromPrimitive_FOR_Tone: () = ();
-    #[allow(non_upper_case_globals, dead_code)]
-    const _IMPL_VEXO_FromPrimitive_FOR_Level: () = ();
-    #[allow(non_upper_case_globals, dead_code)]
-    const _IMPL_VEXO_FromPrimitive_FOR_First: () = ();
 }
 
 #[test]
@@ -383,9 +374,6 @@ mod renamed_by_macro {
         #[vexo_traits = "other"]
         MacroLevel(u16)
     );
-
-    #[allow(non_upper_case_globals, dead_code)]
-    const _IMPL_VEXO_FromPrimitive_FOR_MacroLevel: () = ();
 
     pub fn level(n: i64) -> Option<u16> {
         <MacroLevel as vexo_traits::FromPrimitive>::from_i64(n).map(|l| l.0)

@@ -93,7 +93,7 @@ fn vexo_cast_agrees_with_the_field_type() {
     check(&cases);
 }
 
-/// Both identities on one type: the two wrapper constants do not clash.
+/// Both identities on one type, each impl in its own anonymous constant.
 #[derive(Debug, PartialEq, Zero, One)]
 struct Count(i32);
 
@@ -239,17 +239,6 @@ mod renamed {
     #[derive(Debug, PartialEq, VexoCast, Zero, One, Vexo)]
     #[vexo_traits = "other"]
     pub struct Score(pub u16);
-
-    // A named library gets the bare impls: wrapper constants would clash
-    // with these names.
-    #[allow(non_upper_case_globals, dead_code)]
-    const _IMPL_VEXO_VexoCast_FOR_Score: () = ();
-    #[allow(non_upper_case_globals, dead_code)]
-    const _IMPL_VEXO_Zero_FOR_Score: () = ();
-    #[allow(non_upper_case_globals, dead_code)]
-    const _IMPL_VEXO_One_FOR_Score: () = ();
-    #[allow(non_upper_case_globals, dead_code)]
-    const _IMPL_VEXO_Vexo_FOR_Score: () = ();
 }
 
 #[test]

@@ -346,13 +346,6 @@ mod renamed {
     #[derive(ToPrimitive)]
     #[vexo_traits = r"other"]
     pub struct Level(pub u8);
-
-    // A named library gets the bare impl: a wrapper constant would clash
-    // with these names.
-    #[allow(non_upper_case_globals, dead_code)]
-    const _IMPL_VEXO_ToPrimitive_FOR_Tone: () = ();
-    #[allow(non_upper_case_globals, dead_code)]
-    const _IMPL_VEXO_ToPrimitive_FOR_Level: () = ();
 }
 
 #[test]
