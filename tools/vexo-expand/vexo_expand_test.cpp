@@ -96,8 +96,7 @@ TEST_F(VexoExpandTest, ExitStatusAndMessages) {
        .args = "FromPrimitive",
        .input = "enum Color { Red, Blue }",
        .status = 0,
-       .out_has = {"const _: () = {\n",
-                   "    impl _vexo_traits::FromPrimitive for Color {\n",
+       .out_has = {"const _: () = {\n", "    impl _vexo_traits::FromPrimitive for Color {\n",
                    "            } else if n == Color::Blue as i64 {\n"}},
       // The characters that Unicode 15.1 to 17.0 made identifiers, and a
       // name written decomposed, which comes out in NFC as the compiler
