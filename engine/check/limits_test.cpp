@@ -14,6 +14,7 @@
 #include <pthread.h>
 #include <sys/mman.h>
 
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +22,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "engine/ffi/vexo_ffi.h"
@@ -468,6 +470,42 @@ TEST_F(ToolLimitsTest, TheToolUnderAnAddressSpaceLimit) {
     EXPECT_EQ(r.status, 2) << c.name << "\n" << r.err;
     EXPECT_NE(r.err.find(c.err_has), std::string::npos) << c.name << "\n" << r.err;
     EXPECT_EQ(r.out, "") << c.name;
+  }
+}
+
+// A thread that the system refuses, asked here for a stack larger than any
+// address space: input as deep as the caller's stack is trusted with still
+// parses there, and one level more fails with the system's reason, not as an
+// allocation failure.
+TEST(LimitsTest, TheParseThreadRefused) {
+  constexpr size_t kNoSuchStack = SIZE_MAX & ~size_t{0xFFFFF};
+  const auto lexed = [](size_t depth) {
+    vexo::LexResult r = vexo::lex("struct S(" + nest("Option<", "u8", ">", depth) + ");");
+    EXPECT_TRUE(r.ok) << r.error;
+    return r;
+  };
+  // The deepest nesting that the caller's stack takes.
+  size_t in_place = 0;
+  while (!vexo::parse_derive_item_on_this_stack(lexed(in_place + 1).tokens, lexed(in_place + 1).tokens.all(),
+                                                vexo::kInPlaceParseDepth)
+              .too_deep) {
+    ++in_place;
+  }
+  ASSERT_GT(in_place, 10u);
+  std::printf("the caller's stack takes %zu nested generic types\n", in_place);
+  const vexo::LexResult shallow = lexed(in_place);
+  EXPECT_TRUE(vexo::parse_derive_item(shallow.tokens, shallow.tokens.all(), kNoSuchStack).item.has_value());
+  for (const size_t depth : {in_place + 1, size_t{100}, kDeep}) {
+    const vexo::LexResult deep = lexed(depth);
+    try {
+      vexo::parse_derive_item(deep.tokens, deep.tokens.all(), kNoSuchStack);
+      ADD_FAILURE() << depth << " levels parsed without the thread";
+    } catch (const vexo::ParseThreadError& e) {
+      EXPECT_NE(e.code().value(), 0) << depth;
+      EXPECT_FALSE(e.code().message().empty()) << depth;
+      EXPECT_EQ(std::string(e.what()), std::string(vexo::kParseThreadFailed) + ": " + e.code().message()) << depth;
+      if (depth == 100) std::printf("100 levels: %s\n", e.what());
+    }
   }
 }
 

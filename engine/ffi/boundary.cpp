@@ -5,6 +5,7 @@
 
 #include "engine/derives/derive_table.h"
 #include "engine/frame/abort.h"
+#include "engine/syntax/parser.h"
 
 namespace vexo {
 namespace {
@@ -39,6 +40,10 @@ Expansion expand(std::string_view derive, const TokenSeq& input) noexcept {
   } catch (Abort& abort) {
     result.status = Expansion::Status::Abort;
     result.message = std::move(abort.message);
+  } catch (const ParseThreadError& e) {
+    // Its own words and the system's: a thread or address-space limit, not
+    // memory that ran out.
+    set_failure(result, Expansion::Status::Internal, e.what());
   } catch (const std::bad_alloc&) {
     set_failure(result, Expansion::Status::Internal, kOutOfMemory);
   } catch (const std::exception& e) {

@@ -3,8 +3,10 @@
 // The grammar is in engine/syntax/parse/, one file per area.
 #include "engine/syntax/parser.h"
 
+#include <cerrno>
+#include <climits>
 #include <exception>
-#include <new>
+#include <system_error>
 #include <utility>
 
 #include "engine/syntax/parse/context.h"
@@ -34,11 +36,15 @@ void* run_task(void* task) {
 }
 #endif
 
-// Runs `parse` on a new thread with a stack of kParseStackBytes and waits for
-// it. Whatever it throws is thrown again here; a thread that cannot be had is
-// an allocation failure.
+[[noreturn]] void thread_refused(int error) {
+  throw ParseThreadError(std::error_code(error, std::generic_category()), kParseThreadFailed);
+}
+
+// Runs `parse` on a new thread with a stack of `stack_bytes` and waits for
+// it. Whatever it throws is thrown again here; a thread that cannot be had
+// throws ParseThreadError with the system's error.
 template <class F>
-ParseResult on_parse_stack(F& parse) {
+ParseResult on_parse_stack(F& parse, size_t stack_bytes) {
   struct Task {
     F& parse;
     ParseResult result;
@@ -52,19 +58,21 @@ ParseResult on_parse_stack(F& parse) {
     }
   } task{parse, {}, nullptr};
 #if defined(_WIN32)
-  const uintptr_t handle = _beginthreadex(nullptr, static_cast<unsigned>(kParseStackBytes), run_task<Task>, &task,
+  if (stack_bytes > UINT_MAX) thread_refused(EINVAL);
+  const uintptr_t handle = _beginthreadex(nullptr, static_cast<unsigned>(stack_bytes), run_task<Task>, &task,
                                           STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
-  if (handle == 0) throw std::bad_alloc();
+  if (handle == 0) thread_refused(errno);
   WaitForSingleObject(reinterpret_cast<HANDLE>(handle), INFINITE);
   CloseHandle(reinterpret_cast<HANDLE>(handle));
 #else
   pthread_attr_t attr;
-  if (pthread_attr_init(&attr) != 0) throw std::bad_alloc();
+  int error = pthread_attr_init(&attr);
+  if (error != 0) thread_refused(error);
   pthread_t thread;
-  const bool started = pthread_attr_setstacksize(&attr, kParseStackBytes) == 0 &&
-                       pthread_create(&thread, &attr, run_task<Task>, &task) == 0;
+  error = pthread_attr_setstacksize(&attr, stack_bytes);
+  if (error == 0) error = pthread_create(&thread, &attr, run_task<Task>, &task);
   pthread_attr_destroy(&attr);
-  if (!started) throw std::bad_alloc();
+  if (error != 0) thread_refused(error);
   pthread_join(thread, nullptr);
 #endif
   if (task.thrown) std::rethrow_exception(task.thrown);
@@ -77,11 +85,15 @@ ParseResult parse_derive_item_on_this_stack(const TokenSeq& input, TokenRange ra
   return parse::Parser(input, range, max_depth).run();
 }
 
-ParseResult parse_derive_item(const TokenSeq& input, TokenRange range) {
+ParseResult parse_derive_item(const TokenSeq& input, TokenRange range, size_t stack_bytes) {
   ParseResult shallow = parse_derive_item_on_this_stack(input, range, kInPlaceParseDepth);
   if (!shallow.too_deep) return shallow;
   const auto deep = [&] { return parse_derive_item_on_this_stack(input, range, kMaxParseDepth); };
-  return on_parse_stack(deep);
+  return on_parse_stack(deep, stack_bytes);
+}
+
+ParseResult parse_derive_item(const TokenSeq& input, TokenRange range) {
+  return parse_derive_item(input, range, kParseStackBytes);
 }
 
 }  // namespace vexo

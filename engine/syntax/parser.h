@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <system_error>
 
 #include "engine/syntax/derive_item.h"
 #include "engine/syntax/error.h"
@@ -29,10 +30,20 @@ inline constexpr const char* kTooDeep = "nesting is too deep: vexo_derive reads 
 // Up to this depth the parse runs on the caller's stack. An input that goes
 // deeper is parsed again on a thread of its own whose stack of
 // kParseStackBytes holds kMaxParseDepth levels of the hungriest recursion with
-// room to spare (engine/frame/limits_test.cpp measures it), so ordinary
+// room to spare (engine/check/limits_test.cpp measures it), so ordinary
 // definitions never pay for the thread.
 inline constexpr unsigned kInPlaceParseDepth = 64;
 inline constexpr size_t kParseStackBytes = size_t{64} << 20;
+
+// Thrown by a parse that needs the thread and cannot start it (a thread or
+// address-space limit): what() is kParseThreadFailed, ": " and the system's
+// reason.
+class ParseThreadError : public std::system_error {
+ public:
+  using std::system_error::system_error;
+};
+inline constexpr const char* kParseThreadFailed =
+    "vexo_derive could not start the thread that parses input nested deeper than 64 levels";
 
 struct ParseResult {
   std::optional<DeriveItem> item;  // set on success
@@ -44,6 +55,10 @@ struct ParseResult {
 // complete definition fail with "unexpected token" at the first of them.
 ParseResult parse_derive_item(const TokenSeq& input, TokenRange range);
 inline ParseResult parse_derive_item(const TokenSeq& input) { return parse_derive_item(input, input.all()); }
+
+// The same with the deep parse's thread asking for `stack_bytes`: the tests
+// ask for more than any system gives to see the thread refused.
+ParseResult parse_derive_item(const TokenSeq& input, TokenRange range, size_t stack_bytes);
 
 // The same parse on the calling thread's stack, nesting at most `max_depth`
 // levels: for the tests that measure what a level costs.

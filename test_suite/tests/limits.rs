@@ -1,6 +1,7 @@
 //! Inputs at the edges of what the compiler takes, through the real compiler:
 //! names of the characters that Unicode 15.1 to 17.0 made identifiers (the
-//! version rustc 1.95 lexes by), and a discriminant 1,000 parentheses deep.
+//! version rustc 1.95 lexes by), a discriminant 1,000 parentheses deep, and a
+//! type 100 levels deep when the thread that parses it cannot be started.
 #![allow(
     uncommon_codepoints,
     mixed_script_confusables,
@@ -59,4 +60,117 @@ fn a_discriminant_a_thousand_parentheses_deep() {
         case!(Deep::from_i64(8) => "Some(B)"),
         case!(Deep::B.to_u8() => "Some(8)"),
     ]);
+}
+
+/// A library for `LD_PRELOAD` that refuses every thread asking for a stack of
+/// 64 MiB or more, as a thread or address-space limit would; the compiler's
+/// own threads ask for less.
+#[cfg(all(target_os = "linux", target_env = "gnu"))]
+const REFUSE_LARGE_STACKS: &str = r#"
+#include <dlfcn.h>
+#include <pthread.h>
+#include <cerrno>
+#include <cstddef>
+extern "C" int pthread_create(pthread_t* thread, const pthread_attr_t* attr, void* (*start)(void*), void* arg) {
+  std::size_t size = 0;
+  if (attr != nullptr && pthread_attr_getstacksize(attr, &size) == 0 && size >= (std::size_t{64} << 20)) return EAGAIN;
+  using Create = int (*)(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*);
+  return reinterpret_cast<Create>(dlsym(RTLD_NEXT, "pthread_create"))(thread, attr, start, arg);
+}
+"#;
+
+/// The newest file in `dir` whose name starts with `prefix` and ends with
+/// `suffix`: an artifact that cargo built for this test.
+#[cfg(all(target_os = "linux", target_env = "gnu"))]
+fn newest_artifact(dir: &std::path::Path, prefix: &str, suffix: &str) -> std::path::PathBuf {
+    std::fs::read_dir(dir)
+        .unwrap()
+        .map(|entry| entry.unwrap().path())
+        .filter(|path| {
+            let name = path.file_name().unwrap().to_string_lossy();
+            name.starts_with(prefix) && name.ends_with(suffix)
+        })
+        .max_by_key(|path| path.metadata().unwrap().modified().unwrap())
+        .unwrap_or_else(|| panic!("no {prefix}*{suffix} in {}", dir.display()))
+}
+
+/// The compiler runs the plug-in that this test suite was built with, the
+/// thread for deep input refused: a type 100 levels deep gets the message
+/// that says the thread could not be started and why, a shallow one still
+/// derives, and the deep one derives when nothing is refused.
+#[cfg(all(target_os = "linux", target_env = "gnu"))]
+#[test]
+fn a_deep_type_when_the_parse_thread_is_refused() {
+    use std::process::Command;
+
+    let deps = std::env::current_exe()
+        .unwrap()
+        .parent()
+        .unwrap()
+        .to_path_buf();
+    let plugin = newest_artifact(&deps, "libvexo_derive-", ".so");
+    let traits = newest_artifact(&deps, "libvexo_traits-", ".rlib");
+    let dir = std::env::temp_dir().join(format!("vexo-thread-refused-{}", std::process::id()));
+    std::fs::create_dir_all(&dir).unwrap();
+
+    std::fs::write(dir.join("refuse.cpp"), REFUSE_LARGE_STACKS).unwrap();
+    let cxx = std::env::var("CXX").unwrap_or_default();
+    let cxx = cxx.split_whitespace().next().unwrap_or("c++");
+    let built = Command::new(cxx)
+        .current_dir(&dir)
+        .args(["-shared", "-fPIC", "-o", "refuse.so", "refuse.cpp", "-ldl"])
+        .status()
+        .unwrap();
+    assert!(built.success(), "{cxx} cannot build the preload library");
+
+    let deep = format!("{}u8{}", "(".repeat(100), ")".repeat(100));
+    let compile = |name: &str, field: &str, refused: bool| {
+        let source = format!(
+            "#![allow(unused_parens)]\n#[derive(vexo_derive::Zero)]\npub struct {name}({field});\n\
+             pub fn zero() -> {name} {{ <{name} as vexo_traits::Zero>::zero() }}\n"
+        );
+        std::fs::write(dir.join(format!("{name}.rs")), source).unwrap();
+        let mut rustc = Command::new(std::env::var("RUSTC").unwrap_or_else(|_| "rustc".into()));
+        rustc
+            .current_dir(&dir)
+            .args([
+                "--edition=2021",
+                "--crate-type=lib",
+                "--emit=metadata",
+                "--out-dir",
+                ".",
+            ])
+            .arg(format!("{name}.rs"))
+            .arg(format!("--extern=vexo_derive={}", plugin.display()))
+            .arg(format!("--extern=vexo_traits={}", traits.display()))
+            .arg(format!("-Ldependency={}", deps.display()));
+        if refused {
+            rustc.env("LD_PRELOAD", dir.join("refuse.so"));
+        }
+        let out = rustc.output().unwrap();
+        (
+            out.status.success(),
+            String::from_utf8_lossy(&out.stderr).into_owned(),
+        )
+    };
+
+    let (ok, stderr) = compile("Deep", &deep, true);
+    assert!(
+        !ok,
+        "the deep type compiled with its thread refused:\n{stderr}"
+    );
+    let wanted =
+        "error: vexo_derive could not start the thread that parses input nested deeper than 64 \
+                  levels: Resource temporarily unavailable\n";
+    assert!(stderr.starts_with(wanted), "{stderr}");
+    assert!(!stderr.contains("out of memory"), "{stderr}");
+    let (ok, stderr) = compile("Shallow", "((u8))", true);
+    assert!(
+        ok,
+        "the shallow type, its deep parse's thread refused:\n{stderr}"
+    );
+    let (ok, stderr) = compile("Deep", &deep, false);
+    assert!(ok, "the deep type, nothing refused:\n{stderr}");
+
+    std::fs::remove_dir_all(&dir).unwrap();
 }

@@ -2,10 +2,13 @@
 // status and the lines that matter on each stream, in both modes.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "engine/derives/derive_table.h"
+#include "engine/syntax/parser.h"
 #include "engine/test_support/tool.h"
 
 namespace {
@@ -156,6 +159,41 @@ TEST_F(VexoExpandTest, HelpAndUsageErrorsNameEveryDerive) {
     EXPECT_NE(help.out.find(row.name), std::string::npos) << row.name;
     EXPECT_NE(unknown.err.find(row.name), std::string::npos) << row.name;
   }
+}
+
+// Under an address-space limit smaller than the deep parse's 64 MiB stack
+// the system refuses that thread: a definition nested 100 levels deep gets
+// the message that says so and why, one that the caller's stack holds still
+// expands, and the same deep one expands without the limit.
+TEST_F(VexoExpandTest, TheParseThreadRefused) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "a sanitizer's shadow memory does not fit an address-space limit";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+  GTEST_SKIP() << "a sanitizer's shadow memory does not fit an address-space limit";
+#endif
+#endif
+  std::string deep = "struct Deep(";
+  for (int i = 0; i < 100; ++i) deep += "Option<";
+  deep += "u8" + std::string(100, '>') + ");";
+  file("deep.rs", deep);
+  file("shallow.rs", "struct Shallow(Option<Option<u8>>);");
+  const std::string limited = "ulimit -v 57344; '" VEXO_EXPAND "' Zero ";
+  const std::string refused =
+      "error: " + std::string(vexo::kParseThreadFailed) + ": " + std::generic_category().message(EAGAIN) + "\n";
+
+  const Outcome deep_refused = run_command(limited + "deep.rs");
+  EXPECT_EQ(deep_refused.status, 2) << deep_refused.err;
+  EXPECT_EQ(deep_refused.err, refused);
+  EXPECT_EQ(deep_refused.out, "");
+
+  const Outcome shallow = run_command(limited + "shallow.rs");
+  EXPECT_EQ(shallow.status, 0) << shallow.err;
+  EXPECT_NE(shallow.out.find("impl _vexo_traits::Zero for Shallow"), std::string::npos) << shallow.out;
+
+  const Outcome unlimited = run_command("'" VEXO_EXPAND "' Zero deep.rs");
+  EXPECT_EQ(unlimited.status, 0) << unlimited.err;
+  EXPECT_NE(unlimited.out.find("impl _vexo_traits::Zero for Deep"), std::string::npos) << unlimited.out;
 }
 
 // ---- --scan ------------------------------------------------------------------
