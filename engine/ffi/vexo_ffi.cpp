@@ -287,7 +287,8 @@ std::optional<std::string> check_output(TokenSeq& seq, const TokenSeq& input) {
 
 // One block: the header, then the records, the text and the message.
 vexo_output* make_output(vexo_status status, const std::vector<Token>& tokens, std::string_view text,
-                         std::string_view message) {
+                         std::string_view message, vexo::SourceSpan start = vexo::SourceSpan::call_site(),
+                         vexo::SourceSpan end = vexo::SourceSpan::call_site()) {
   constexpr size_t kRecordsAt =
       (sizeof(vexo_output) + alignof(vexo_token) - 1) / alignof(vexo_token) * alignof(vexo_token);
   const size_t records_bytes = tokens.size() * sizeof(vexo_token);
@@ -310,6 +311,8 @@ vexo_output* make_output(vexo_status status, const std::vector<Token>& tokens, s
   out->text_len = text.size();
   out->message = message_at;
   out->message_len = message.size();
+  out->span_start = start.id;
+  out->span_end = end.id;
   return out;
 }
 
@@ -328,6 +331,8 @@ vexo_output* fallback(const char* message) noexcept {
   out->text_len = 0;
   out->message = message;
   out->message_len = std::strlen(message);
+  out->span_start = VEXO_CALL_SITE;
+  out->span_end = VEXO_CALL_SITE;
   return out;
 }
 
@@ -348,7 +353,7 @@ vexo_output* expand_checked(std::string_view derive, const vexo_token* tokens, s
       }
       return make_output(VEXO_OK, expansion.tokens.tokens, expansion.tokens.text, {});
     case vexo::Expansion::Status::Abort:
-      return make_message(VEXO_ABORT, expansion.message);
+      return make_output(VEXO_ABORT, {}, {}, expansion.message, expansion.start, expansion.end);
     case vexo::Expansion::Status::UnknownDerive:
       return make_message(VEXO_INVALID_INPUT, expansion.message);
     case vexo::Expansion::Status::Internal:
