@@ -13,9 +13,12 @@
 //! in an internal error, never in an out-of-bounds read.
 //!
 //! A derive that fails (an abort, or any fault of the call) expands to one
-//! `::core::compile_error!` with the message at the call site: the compiler
-//! reports it as `error: <message>` at the derive, as it reports its own
-//! errors, rather than as a panicked macro.
+//! `::core::compile_error!` with the message: the compiler reports it as
+//! `error: <message>`, as it reports its own errors, rather than as a
+//! panicked macro. An abort names the input tokens that caused it, and the
+//! invocation is placed over them, so the caret is under the culprit while
+//! the compiler still says which derive the error comes from; any other
+//! failure is reported at the derive.
 
 use std::ffi::{c_char, c_uint};
 use std::ptr::NonNull;
@@ -76,6 +79,8 @@ struct RawOutput {
     text_len: usize,
     message: *const u8,
     message_len: usize,
+    span_start: u32,
+    span_end: u32,
 }
 
 extern "C" {
@@ -94,36 +99,50 @@ extern "C" {
 /// compile error with the abort's message (or the engine's own).
 pub(crate) fn expand(derive: &str, input: TokenStream) -> TokenStream {
     let buffer = Buffer::encode(input);
+    let call_site = Span::call_site();
     let Some(output) = call(derive, &buffer.records, &buffer.text) else {
-        return compile_error("vexo_derive ran out of memory");
+        return compile_error("vexo_derive ran out of memory", call_site, call_site);
     };
     if output.status() != STATUS_OK {
-        // An abort's text goes to the user unchanged; any other status
-        // carries the engine's own message.
-        return compile_error(&output.message());
+        // An abort's text goes to the user unchanged, at the tokens it names;
+        // any other status carries the engine's own message, at the derive.
+        let (start, end) = output.culprit(&buffer.spans);
+        return compile_error(&output.message(), start, end);
     }
     match build(output.records(), output.text(), &buffer.spans) {
         Ok(stream) => stream,
-        Err(fault) => compile_error(&fault),
+        Err(fault) => compile_error(&fault, call_site, call_site),
     }
 }
 
-/// `::core::compile_error!("message");`. New tokens carry the call-site
-/// span, so the compiler reports the message at the derive.
-fn compile_error(message: &str) -> TokenStream {
-    let punct = |ch, spacing| TokenTree::Punct(Punct::new(ch, spacing));
-    let ident = |name| TokenTree::Ident(Ident::new(name, Span::call_site()));
-    let message = TokenTree::Literal(Literal::string(message));
+/// `::core::compile_error!("message");`, reported from `start` to `end`:
+/// the path and `!` carry the first, the parenthesis group and `;` the
+/// second. Both resolve at the call site and only take their location from
+/// the input, so that the compiler also names the derive the error comes
+/// from (`this error originates in the derive macro ...`).
+fn compile_error(message: &str, start: Span, end: Span) -> TokenStream {
+    let call_site = Span::call_site();
+    let (start, end) = (call_site.located_at(start), call_site.located_at(end));
+    let punct = |ch, spacing, span| {
+        let mut punct = Punct::new(ch, spacing);
+        punct.set_span(span);
+        TokenTree::Punct(punct)
+    };
+    let ident = |name| TokenTree::Ident(Ident::new(name, start));
+    let mut message = Literal::string(message);
+    message.set_span(end);
+    let mut group = Group::new(Delimiter::Parenthesis, TokenTree::Literal(message).into());
+    group.set_span(end);
     [
-        punct(':', Spacing::Joint),
-        punct(':', Spacing::Alone),
+        punct(':', Spacing::Joint, start),
+        punct(':', Spacing::Alone, start),
         ident("core"),
-        punct(':', Spacing::Joint),
-        punct(':', Spacing::Alone),
+        punct(':', Spacing::Joint, start),
+        punct(':', Spacing::Alone, start),
         ident("compile_error"),
-        punct('!', Spacing::Alone),
-        TokenTree::Group(Group::new(Delimiter::Parenthesis, message.into())),
-        punct(';', Spacing::Alone),
+        punct('!', Spacing::Alone, start),
+        TokenTree::Group(group),
+        punct(';', Spacing::Alone, end),
     ]
     .into_iter()
     .collect()
@@ -160,6 +179,17 @@ impl Output {
         let raw = self.raw();
         // SAFETY: as for the records.
         unsafe { slice_or_empty(raw.text, raw.text_len) }
+    }
+
+    /// The spans of an abort's first and last culprit token, looked up in
+    /// the input's span table; the call site for a handle it does not hold.
+    fn culprit(&self, spans: &[Span]) -> (Span, Span) {
+        let raw = self.raw();
+        let span = |handle: u32| match spans.get(handle as usize) {
+            Some(&span) if handle != CALL_SITE => span,
+            _ => Span::call_site(),
+        };
+        (span(raw.span_start), span(raw.span_end))
     }
 
     fn message(&self) -> String {
@@ -758,5 +788,7 @@ mod tests {
         assert_eq!(output.status(), STATUS_ABORT);
         let expected = "`FromPrimitive` can be applied only to enums and newtypes, Pair is neither";
         assert_eq!(output.message(), expected);
+        // At the second field, the `u8` whose span handle is 5.
+        assert_eq!((output.raw().span_start, output.raw().span_end), (5, 5));
     }
 }
