@@ -110,8 +110,8 @@ fn a_type_parameter_at_a_float_and_at_an_integer() {
         case!(Wrap(1i32).is_one() => "true"),
         case!(Wrap::<i32>::from_str_radix("-7f", 16) => "Ok(Wrap(-127))"),
     ]);
-    let error: ParseIntError = Wrap::<u8>::from_str_radix("256", 10).unwrap_err();
-    assert_eq!(error, u8::from_str_radix("256", 10).unwrap_err());
+    let error: ParseIntError = Wrap::<u8>::from_str_radix("1ff", 16).unwrap_err();
+    assert_eq!(error, u8::from_str_radix("1ff", 16).unwrap_err());
 }
 
 #[test]
