@@ -7,25 +7,25 @@
 namespace vexo {
 
 ImplGenerics::ImplGenerics(const TokenSeq& input, const DeriveItem& item) : input_(&input) {
-  generic_ = !item.params.empty() || !item.where_clause.empty();
+  // A where-clause without parameters holds only bounds that name none,
+  // which the definition itself has the compiler check.
+  generic_ = !item.params.empty();
   if (!generic_) return;
   const SourceSpan cs = SourceSpan::call_site();
-  if (!item.params.empty()) {
-    params_.push_punct('<', Spacing::Alone, cs);
-    args_.push_punct('<', Spacing::Alone, cs);
-    bool first = true;
-    for (const GenericParam& param : item.params) {
-      if (!first) {
-        params_.push_punct(',', Spacing::Alone, cs);
-        args_.push_punct(',', Spacing::Alone, cs);
-      }
-      first = false;
-      params_.append(input, param.decl);
-      args_.append(input, param.name);
+  params_.push_punct('<', Spacing::Alone, cs);
+  args_.push_punct('<', Spacing::Alone, cs);
+  bool first = true;
+  for (const GenericParam& param : item.params) {
+    if (!first) {
+      params_.push_punct(',', Spacing::Alone, cs);
+      args_.push_punct(',', Spacing::Alone, cs);
     }
-    params_.push_punct('>', Spacing::Alone, cs);
-    args_.push_punct('>', Spacing::Alone, cs);
+    first = false;
+    params_.append(input, param.decl);
+    args_.append(input, param.name);
   }
+  params_.push_punct('>', Spacing::Alone, cs);
+  args_.push_punct('>', Spacing::Alone, cs);
   if (item.where_clause.empty()) {
     where_.push_ident("where", cs);
   } else {

@@ -5,8 +5,7 @@
 // `params` declares the type's parameters without their defaults, `args`
 // names them after the type, and `where` holds the type's own predicates and
 // the bounds the impl needs of the field type. For a type without parameters
-// or where-clause all three are empty, so the impl reads as it would without
-// the holes.
+// all three are empty, so the impl reads as it would without the holes.
 #pragma once
 
 #include <initializer_list>
@@ -22,7 +21,7 @@ class ImplGenerics {
  public:
   ImplGenerics(const TokenSeq& input, const DeriveItem& item);
 
-  // Whether the type has parameters or a where-clause.
+  // Whether the type has parameters.
   bool generic() const { return generic_; }
 
   Piece params() const { return Piece::of(params_); }  // `<'a, T: Copy, const N: usize>`
