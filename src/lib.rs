@@ -109,13 +109,15 @@
 //! assert!(Wrap::<u8>::zero().is_zero());
 //! ```
 //!
-//! A type without parameters or where-clause gets the plain header,
-//! `impl Trait for Meters`, with no where-clause. Lifetime-only and
-//! const-only newtypes are served the same way; a bound on a field type that
-//! names no parameter (`struct Fixed<const N: usize>(f64)` gives
-//! `where f64: Zero`) simply holds. `VexoCast`'s `from` has a type parameter
-//! of its own, `T`; when an identifier of a generic type is spelled `T` it is
-//! named `T1` (or the next free number) instead, so it shadows nothing.
+//! A type without parameters gets the plain header, `impl Trait for
+//! Meters`, with no where-clause; one that it declares itself can name no
+//! parameter, holds wherever the type exists, and stays off the impls.
+//! Lifetime-only and const-only newtypes are served the same way; a bound on
+//! a field type that names no parameter (`struct Fixed<const N:
+//! usize>(f64)` gives `where f64: Zero`) simply holds. `VexoCast`'s `from`
+//! has a type parameter of its own, `T`; when an identifier of a generic
+//! type is spelled `T` it is named `T1` (or the next free number) instead,
+//! so it shadows nothing.
 //!
 //! A defaulted parameter is a parameter of the impls too, as for any impl:
 //! where the type is written without arguments in a type position the
