@@ -15,10 +15,10 @@
 //! A derive that fails (an abort, or any fault of the call) expands to one
 //! `::core::compile_error!` with the message: the compiler reports it as
 //! `error: <message>`, as it reports its own errors, rather than as a
-//! panicked macro. An abort names the input tokens that caused it, and the
-//! invocation is placed over them, so the caret is under the culprit while
-//! the compiler still says which derive the error comes from; any other
-//! failure is reported at the derive.
+//! panicked macro. An abort names the input token that caused it, and the
+//! invocation is placed there, so the caret is under the culprit while the
+//! compiler still says which derive the error comes from; any other failure
+//! is reported at the derive.
 
 use std::ffi::{c_char, c_uint};
 use std::ptr::NonNull;
@@ -79,8 +79,7 @@ struct RawOutput {
     text_len: usize,
     message: *const u8,
     message_len: usize,
-    span_start: u32,
-    span_end: u32,
+    span: u32,
 }
 
 extern "C" {
@@ -101,48 +100,45 @@ pub(crate) fn expand(derive: &str, input: TokenStream) -> TokenStream {
     let buffer = Buffer::encode(input);
     let call_site = Span::call_site();
     let Some(output) = call(derive, &buffer.records, &buffer.text) else {
-        return compile_error("vexo_derive ran out of memory", call_site, call_site);
+        return compile_error("vexo_derive ran out of memory", call_site);
     };
     if output.status() != STATUS_OK {
-        // An abort's text goes to the user unchanged, at the tokens it names;
+        // An abort's text goes to the user unchanged, at the token it names;
         // any other status carries the engine's own message, at the derive.
-        let (start, end) = output.culprit(&buffer.spans);
-        return compile_error(&output.message(), start, end);
+        return compile_error(&output.message(), output.culprit(&buffer.spans));
     }
     match build(output.records(), output.text(), &buffer.spans) {
         Ok(stream) => stream,
-        Err(fault) => compile_error(&fault, call_site, call_site),
+        Err(fault) => compile_error(&fault, call_site),
     }
 }
 
-/// `::core::compile_error!("message");`, reported from `start` to `end`:
-/// the path and `!` carry the first, the parenthesis group and `;` the
-/// second. Both resolve at the call site and only take their location from
-/// the input, so that the compiler also names the derive the error comes
-/// from (`this error originates in the derive macro ...`).
-fn compile_error(message: &str, start: Span, end: Span) -> TokenStream {
-    let call_site = Span::call_site();
-    let (start, end) = (call_site.located_at(start), call_site.located_at(end));
-    let punct = |ch, spacing, span| {
+/// `::core::compile_error!("message");`, every token located at `at`. They
+/// resolve at the call site and only take their location from the input, so
+/// that the compiler also names the derive the error comes from (`this error
+/// originates in the derive macro ...`).
+fn compile_error(message: &str, at: Span) -> TokenStream {
+    let at = Span::call_site().located_at(at);
+    let punct = |ch, spacing| {
         let mut punct = Punct::new(ch, spacing);
-        punct.set_span(span);
+        punct.set_span(at);
         TokenTree::Punct(punct)
     };
-    let ident = |name| TokenTree::Ident(Ident::new(name, start));
+    let ident = |name| TokenTree::Ident(Ident::new(name, at));
     let mut message = Literal::string(message);
-    message.set_span(end);
+    message.set_span(at);
     let mut group = Group::new(Delimiter::Parenthesis, TokenTree::Literal(message).into());
-    group.set_span(end);
+    group.set_span(at);
     [
-        punct(':', Spacing::Joint, start),
-        punct(':', Spacing::Alone, start),
+        punct(':', Spacing::Joint),
+        punct(':', Spacing::Alone),
         ident("core"),
-        punct(':', Spacing::Joint, start),
-        punct(':', Spacing::Alone, start),
+        punct(':', Spacing::Joint),
+        punct(':', Spacing::Alone),
         ident("compile_error"),
-        punct('!', Spacing::Alone, start),
+        punct('!', Spacing::Alone),
         TokenTree::Group(group),
-        punct(';', Spacing::Alone, end),
+        punct(';', Spacing::Alone),
     ]
     .into_iter()
     .collect()
@@ -181,15 +177,14 @@ impl Output {
         unsafe { slice_or_empty(raw.text, raw.text_len) }
     }
 
-    /// The spans of an abort's first and last culprit token, looked up in
-    /// the input's span table; the call site for a handle it does not hold.
-    fn culprit(&self, spans: &[Span]) -> (Span, Span) {
-        let raw = self.raw();
-        let span = |handle: u32| match spans.get(handle as usize) {
+    /// The span of an abort's culprit token, looked up in the input's span
+    /// table; the call site for a handle it does not hold.
+    fn culprit(&self, spans: &[Span]) -> Span {
+        let handle = self.raw().span;
+        match spans.get(handle as usize) {
             Some(&span) if handle != CALL_SITE => span,
             _ => Span::call_site(),
-        };
-        (span(raw.span_start), span(raw.span_end))
+        }
     }
 
     fn message(&self) -> String {
@@ -789,6 +784,6 @@ mod tests {
         let expected = "`FromPrimitive` can be applied only to enums and newtypes, Pair is neither";
         assert_eq!(output.message(), expected);
         // At the second field, the `u8` whose span handle is 5.
-        assert_eq!((output.raw().span_start, output.raw().span_end), (5, 5));
+        assert_eq!(output.raw().span, 5);
     }
 }

@@ -180,7 +180,7 @@
 //! # Failures
 //!
 //! A derive that refuses its input fails to compile with the reason, as the
-//! compiler's own errors read, at the tokens that cause it, and with the
+//! compiler's own errors read, at the token that causes it, and with the
 //! derive it comes from:
 //!
 //! ```text
@@ -191,10 +191,14 @@
 //!   |          ------------------------ in this derive macro expansion
 //! ...
 //! 4 |     Circle(f64),
-//!   |     ^^^^^^^^^^^
+//!   |     ^^^^^^
 //!   |
 //!   = note: this error originates in the derive macro `vexo_derive::ToPrimitive` (in Nightly builds, run with -Z macro-backtrace for more info)
 //! ```
+//!
+//! The caret is under one token, where it was written: in a definition that
+//! a macro builds, a variant's name may come from the invocation and its
+//! fields from the macro, and the caret is then in the invocation.
 //!
 //! The first fault found is the one reported. Each derive lists the messages
 //! it can give; all of them, where the caret is, and what to do (`T`, `T::V`
@@ -202,10 +206,10 @@
 //!
 //! | Message | Cause | Caret under | Fix |
 //! |---|---|---|---|
-//! | `` `FromPrimitive` can be applied only to enums and newtypes, T is neither `` (or `ToPrimitive`) | a unit struct, a tuple struct with no field or several, a struct with no named field or several, a union | the second field of a tuple struct with several; else the `struct` or `union` keyword | derive on an enum of unit variants or on a tuple struct with one field; write the impl by hand for anything else |
-//! | `` `FromPrimitive` can be applied only to unitary enums and newtypes, T::V is either struct or tuple `` (or `ToPrimitive`) | a variant with fields, `V(u8)` or `V { x: u8 }`, also `V()` and `V {}` | the first such variant, from its name to its fields | make every variant a unit variant, `V` or `V = 3`: only a variant without fields has a number |
-//! | `This trait can only be derived for newtypes` | `VexoOps`, `VexoCast`, `Zero`, `One`, `Vexo` or `Float` on an enum, a union, a unit struct, or a struct with no field or several | the second field of a tuple struct with several; else the `struct`, `enum` or `union` keyword | wrap the one value in a tuple struct: `struct Meters(f64);` |
-//! | `vexo-derive doesn't know how to handle newtypes with named fields yet. Please use a tuple-style newtype, or submit a PR!` | a struct with one named field, `struct Meters { value: f64 }` | the field, `value: f64` | write it as a tuple struct, `struct Meters(f64);` |
+//! | `` `FromPrimitive` can be applied only to enums and newtypes, T is neither `` (or `ToPrimitive`) | a unit struct, a tuple struct with no field or several, a struct with no named field or several, a union | the second field's type in a tuple struct with several; else the `struct` or `union` keyword | derive on an enum of unit variants or on a tuple struct with one field; write the impl by hand for anything else |
+//! | `` `FromPrimitive` can be applied only to unitary enums and newtypes, T::V is either struct or tuple `` (or `ToPrimitive`) | a variant with fields, `V(u8)` or `V { x: u8 }`, also `V()` and `V {}` | the first such variant's name | make every variant a unit variant, `V` or `V = 3`: only a variant without fields has a number |
+//! | `This trait can only be derived for newtypes` | `VexoOps`, `VexoCast`, `Zero`, `One`, `Vexo` or `Float` on an enum, a union, a unit struct, or a struct with no field or several | the second field's type in a tuple struct with several; else the `struct`, `enum` or `union` keyword | wrap the one value in a tuple struct: `struct Meters(f64);` |
+//! | `vexo-derive doesn't know how to handle newtypes with named fields yet. Please use a tuple-style newtype, or submit a PR!` | a struct with one named field, `struct Meters { value: f64 }` | the field's name, `value` | write it as a tuple struct, `struct Meters(f64);` |
 //! | `#[vexo_traits] attribute value must be a str` | the helper attribute with another literal, `#[vexo_traits = 1]` | the value, `1` | a string: `#[vexo_traits = "numeric"]` |
 //! | `` `"a b"` is not a valid identifier `` | the helper attribute's string is not one identifier: `""`, `"a b"`, `"a::b"`, `"r#x"` | the string | name the library by one identifier; for a path, import it under a name first (`use other::vexo_traits as numeric;`) and give that name |
 //! | the parser's messages, then `` this might need the "full-syntax" feature of `vexo-derive` `` | the definition is not a struct, enum or union the parser reads | each message where the parse stopped, the hint at the derive | correct the definition where the first message points; the feature changes nothing |

@@ -177,8 +177,7 @@ inline std::string ffi_difference(std::string_view derive, const TokenSeq& input
       return {};
     }
     case Expansion::Status::Abort:
-      if (out->status != VEXO_ABORT || message != direct.message || out->span_start != direct.start.id ||
-          out->span_end != direct.end.id) {
+      if (out->status != VEXO_ABORT || message != direct.message || out->span != direct.span.id) {
         return "abort differs: " + std::string(message);
       }
       return {};

@@ -143,8 +143,7 @@ TokenSeq newtype_impl(const Conversion& words, const Common& c, const TokenSeq& 
 void require_unit_variant(const Conversion& words, const TokenSeq& input, const DeriveItem& item,
                           const Variant& variant) {
   if (variant.fields.kind == FieldsKind::Unit) return;
-  // From the name to the end of the field list: `Circle(f64)`.
-  abort_at(input, variant.name, *variant.fields.group,
+  abort_at(input, variant.name,
            "`" + std::string(words.trait) + "` can be applied only to unitary enums and newtypes, " +
                printed_ident(input, item.name) + "::" + printed_ident(input, variant.name) +
                " is either struct or tuple");

@@ -39,8 +39,7 @@ Expansion expand(std::string_view derive, const TokenSeq& input) noexcept {
   } catch (Abort& abort) {
     result.status = Expansion::Status::Abort;
     result.message = std::move(abort.message);
-    result.start = abort.start;
-    result.end = abort.end;
+    result.span = abort.span;
   } catch (const std::bad_alloc&) {
     set_failure(result, Expansion::Status::Internal, kOutOfMemory);
   } catch (const std::exception& e) {

@@ -234,21 +234,21 @@ TEST(VexoFfiTest, AbortsCarryTheSpansOfTheirCulprit) {
   struct Case {
     std::string_view derive;
     std::string_view source;
-    std::string_view culprit;  // the tokens from span_start to span_end
+    std::string_view culprit;  // the token with the output's span
   };
   const Case cases[] = {
-      {"FromPrimitive", "enum Shape { Point, Circle(f64), Square { s: f64 } }", "Circle ( f64 )"},
-      {"ToPrimitive", "enum Shape { Point, Square {} }", "Square { }"},
-      {"ToPrimitive", "struct Pair(u8, Vec<u8>, u8);", "Vec < u8 >‿"},
+      {"FromPrimitive", "enum Shape { Point, Circle(f64), Square { s: f64 } }", "Circle"},
+      {"ToPrimitive", "enum Shape { Point, Square {} }", "Square"},
+      {"ToPrimitive", "struct Pair(u8, Vec<u8>, u8);", "Vec"},
       {"FromPrimitive", "union U { a: u8 }", "union"},
       {"FromPrimitive", "struct Unit;", "struct"},
       {"Zero", "enum E { A }", "enum"},
       {"Float", "pub struct Two { a: f32, b: f32 }", "struct"},
       {"VexoOps", "struct Pair(f64, f64);", "f64"},
-      {"VexoOps", "struct Named { value: f64 }", "value : f64"},
-      {"FromPrimitive", "struct Named { value: f64 }", "value : f64"},
+      {"VexoOps", "struct Named { value: f64 }", "value"},
+      {"FromPrimitive", "struct Named { value: f64 }", "value"},
       {"One", "#[vexo_traits = 1] struct M(f64);", "1"},
-      {"ToPrimitive", "#[vexo_traits = -1] enum E { A }", "- 1"},
+      {"ToPrimitive", "#[vexo_traits = -1] enum E { A }", "1"},
       {"VexoCast", "#[vexo_traits = \"a b\"] struct M(f64);", "\"a b\""},
   };
   for (const Case& c : cases) {
@@ -260,11 +260,9 @@ TEST(VexoFfiTest, AbortsCarryTheSpansOfTheirCulprit) {
     ASSERT_NE(out, nullptr);
     ASSERT_EQ(out->status, VEXO_ABORT) << message_of(*out);
     // The lexer numbers each token's span by its index.
-    ASSERT_LT(out->span_start, input.size());
-    ASSERT_LT(out->span_end, input.size());
-    ASSERT_LE(out->span_start, out->span_end);
+    ASSERT_LT(out->span, input.size());
     vexo::TokenSeq culprit;
-    culprit.append(input, vexo::TokenRange{out->span_start, input.next(out->span_end)});
+    culprit.append(input, vexo::TokenRange{out->span, input.next(out->span)});
     EXPECT_EQ(vexo::test_support::notation(culprit), c.culprit);
   }
 
@@ -275,8 +273,7 @@ TEST(VexoFfiTest, AbortsCarryTheSpansOfTheirCulprit) {
   for (const Output* out : {&ok, &unknown}) {
     ASSERT_NE(*out, nullptr);
     EXPECT_NE((*out)->status, VEXO_ABORT);
-    EXPECT_EQ((*out)->span_start, VEXO_CALL_SITE);
-    EXPECT_EQ((*out)->span_end, VEXO_CALL_SITE);
+    EXPECT_EQ((*out)->span, VEXO_CALL_SITE);
   }
 }
 

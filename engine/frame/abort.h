@@ -2,9 +2,11 @@
 // at once with a message, and nothing it built is returned. Aborts are caught
 // in exactly one place, `expand` in engine/ffi/boundary.cpp.
 //
-// An abort names the input tokens that caused it, the first and the last, so
-// that the host reports the message there; one without them is reported at
-// the derive.
+// An abort names the input token that caused it, so that the host reports
+// the message there; one without it is reported at the derive. One token,
+// not a range: the host could join the spans of two tokens only where both
+// come from the same source, and a definition built by a macro mixes
+// sources.
 #pragma once
 
 #include <cstdint>
@@ -16,16 +18,14 @@ namespace vexo {
 
 struct Abort {
   std::string message;
-  SourceSpan start = SourceSpan::call_site();  // the span of the culprit's first token
-  SourceSpan end = SourceSpan::call_site();    // the span of its last
+  SourceSpan span = SourceSpan::call_site();  // the culprit token's
 };
 
 [[noreturn]] inline void abort_with(std::string message) { throw Abort{std::move(message)}; }
 
-// An abort about the tokens of `input` from index `first` to index `last`
-// (both included; a group stands for itself and its contents).
-[[noreturn]] inline void abort_at(const TokenSeq& input, uint32_t first, uint32_t last, std::string message) {
-  throw Abort{std::move(message), input[first].span, input[last].span};
+// An abort about the token of `input` at `index`.
+[[noreturn]] inline void abort_at(const TokenSeq& input, uint32_t index, std::string message) {
+  throw Abort{std::move(message), input[index].span};
 }
 
 }  // namespace vexo

@@ -79,21 +79,19 @@ struct NewtypeCase {
   const char* source;
   const char* inner;  // nullptr: not a newtype
   bool aborts = false;
-  const char* culprit = nullptr;  // the tokens an abort is reported at
+  const char* culprit = nullptr;  // the token an abort is reported at
 };
 
-// The tokens of `input` from the one with the abort's start span to the one
-// with its end span, in the tests' notation; "" when either is missing.
+// The token of `input` with the abort's span, in the tests' notation; ""
+// when there is none.
 std::string culprit_of(const TokenSeq& input, const Abort& abort) {
-  std::optional<uint32_t> first, last;
   for (uint32_t i = 0; i < input.size(); ++i) {
-    if (!first && input[i].span == abort.start) first = i;
-    if (input[i].span == abort.end) last = i;
+    if (input[i].span != abort.span) continue;
+    TokenSeq piece;
+    piece.append(input, TokenRange{i, input.next(i)});
+    return test_support::notation(piece);
   }
-  if (!first || !last || *last < *first) return "";
-  TokenSeq piece;
-  piece.append(input, TokenRange{*first, input.next(*last)});
-  return test_support::notation(piece);
+  return "";
 }
 
 std::optional<Abort> abort_of(auto&& body) {
@@ -111,18 +109,15 @@ TEST(NewtypeInner, ShapesOfStructsEnumsAndUnions) {
       {.source = "struct Meters(pub f64);", .inner = "f64"},
       {.source = "struct Meters(#[a] pub(crate) Vec<u8>,);", .inner = "Vec < u8 >‿"},
       {.source = "struct Pair(f64, f64);", .inner = nullptr, .culprit = "f64"},
-      {.source = "struct Three(u8, pub Vec<u8>, u8);", .inner = nullptr, .culprit = "Vec < u8 >‿"},
+      {.source = "struct Three(u8, pub Vec<u8>, u8);", .inner = nullptr, .culprit = "Vec"},
       {.source = "struct Empty();", .inner = nullptr, .culprit = "struct"},
       {.source = "struct Unit;", .inner = nullptr, .culprit = "struct"},
       {.source = "struct Braced {}", .inner = nullptr, .culprit = "struct"},
       {.source = "struct Two { a: f64, b: f64 }", .inner = nullptr, .culprit = "struct"},
       {.source = "enum E { A(f64) }", .inner = nullptr, .culprit = "enum"},
       {.source = "union U { f: f64 }", .inner = nullptr, .culprit = "union"},
-      {.source = "struct Named { value: f64 }", .inner = nullptr, .aborts = true, .culprit = "value : f64"},
-      {.source = "struct Named { pub value: Vec<u8>, }",
-       .inner = nullptr,
-       .aborts = true,
-       .culprit = "value : Vec < u8 >‿"},
+      {.source = "struct Named { value: f64 }", .inner = nullptr, .aborts = true, .culprit = "value"},
+      {.source = "struct Named { pub value: Vec<u8>, }", .inner = nullptr, .aborts = true, .culprit = "value"},
   };
   for (const NewtypeCase& c : cases) {
     SCOPED_TRACE(c.source);
@@ -176,7 +171,7 @@ TEST(VexoTraitsNew, TheFirstNameValueHelperAttributeDecides) {
       {.attrs = "#[vexo_traits = \"a\" \"b\"] #[vexo_traits = 1 + 2]"},
       {.attrs = "#[vexo_traits = 1] #[vexo_traits = \"a\"]", .abort = kAttributeNotStr, .culprit = "1"},
       {.attrs = "#[vexo_traits = true]", .abort = kAttributeNotStr, .culprit = "true"},
-      {.attrs = "#[vexo_traits = -1]", .abort = kAttributeNotStr, .culprit = "- 1"},
+      {.attrs = "#[vexo_traits = -1]", .abort = kAttributeNotStr, .culprit = "1"},
       {.attrs = "#[vexo_traits = b\"a\"]", .abort = kAttributeNotStr, .culprit = "b\"a\""},
       {.attrs = "#[vexo_traits = 'a']", .abort = kAttributeNotStr, .culprit = "'a'"},
       {.attrs = "#[vexo_traits = \"\"]", .abort = "`\"\"` is not a valid identifier", .culprit = "\"\""},

@@ -23,8 +23,7 @@ std::optional<TokenRange> newtype_inner(const TokenSeq& input, const DeriveItem&
     case FieldsKind::Unnamed:
       return field.ty;
     case FieldsKind::Named:
-      // From the name to the end of the type: `value: f64`.
-      abort_at(input, *field.name, last_token(input, field.ty), kNamedNewtype);
+      abort_at(input, *field.name, kNamedNewtype);
     case FieldsKind::Unit:
       break;
   }
@@ -39,10 +38,9 @@ TokenRange require_newtype(const TokenSeq& input, const DeriveItem& item) {
 
 void abort_at_shape(const TokenSeq& input, const DeriveItem& item, std::string message) {
   if (item.kind == BodyKind::Struct && item.fields.kind == FieldsKind::Unnamed && item.fields.fields.size() > 1) {
-    const TokenRange second = item.fields.fields[1].ty;
-    abort_at(input, second.begin, last_token(input, second), std::move(message));
+    abort_at(input, item.fields.fields[1].ty.begin, std::move(message));
   }
-  abort_at(input, item.keyword, item.keyword, std::move(message));
+  abort_at(input, item.keyword, std::move(message));
 }
 
 uint32_t last_token(const TokenSeq& input, TokenRange range) {

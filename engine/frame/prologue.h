@@ -23,15 +23,16 @@ inline constexpr const char* kNewtypeOnly = "This trait can only be derived for 
 std::optional<DeriveItem> parse_item(const TokenSeq& input, TokenSeq& out);
 
 // The inner type of a tuple struct with exactly one field, as a range of
-// `input`. Aborts for a struct with exactly one named field, at that field.
+// `input`. Aborts for a struct with exactly one named field, at the field's
+// name.
 std::optional<TokenRange> newtype_inner(const TokenSeq& input, const DeriveItem& item);
 
 // newtype_inner for the derives that accept nothing but a newtype.
 TokenRange require_newtype(const TokenSeq& input, const DeriveItem& item);
 
 // Aborts with `message` about a body that is not a newtype, at what makes it
-// none: the second field of a tuple struct with several, else the keyword
-// (`struct`, `enum` or `union`).
+// none: the second field's type of a tuple struct with several (its first
+// token), else the keyword (`struct`, `enum` or `union`).
 [[noreturn]] void abort_at_shape(const TokenSeq& input, const DeriveItem& item, std::string message);
 
 // The index of the last token of `range` at its own level.

@@ -318,8 +318,8 @@ int run(int argc, char** argv) {
       // Where the message is about a token of the input, its position
       // follows on a line of its own, as the compiler shows it.
       std::fprintf(stderr, "error: %s\n", expansion.message.c_str());
-      if (!expansion.start.is_call_site() && expansion.start.id < lexed.spans.size()) {
-        const vexo::LineCol at = lexed.spans[expansion.start.id];
+      if (!expansion.span.is_call_site() && expansion.span.id < lexed.spans.size()) {
+        const vexo::LineCol at = lexed.spans[expansion.span.id];
         std::fprintf(stderr, " --> %s:%u:%u\n", name.c_str(), at.line, at.column);
       }
       return kAborted;
