@@ -9,6 +9,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <string>
 #include <string_view>
 
 #include "engine/frame/template.h"
