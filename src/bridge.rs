@@ -13,9 +13,12 @@
 //! in an internal error, never in an out-of-bounds read.
 //!
 //! A derive that fails (an abort, or any fault of the call) expands to one
-//! `::core::compile_error!` with the message at the call site: the compiler
-//! reports it as `error: <message>` at the derive, as it reports its own
-//! errors, rather than as a panicked macro.
+//! `::core::compile_error!` with the message: the compiler reports it as
+//! `error: <message>`, as it reports its own errors, rather than as a
+//! panicked macro. An abort names the input token that caused it, and the
+//! invocation is placed there, so the caret is under the culprit while the
+//! compiler still says which derive the error comes from; any other failure
+//! is reported at the derive.
 
 use std::ffi::{c_char, c_uint};
 use std::ptr::NonNull;
@@ -76,6 +79,7 @@ struct RawOutput {
     text_len: usize,
     message: *const u8,
     message_len: usize,
+    span: u32,
 }
 
 extern "C" {
@@ -94,26 +98,37 @@ extern "C" {
 /// compile error with the abort's message (or the engine's own).
 pub(crate) fn expand(derive: &str, input: TokenStream) -> TokenStream {
     let buffer = Buffer::encode(input);
+    let call_site = Span::call_site();
     let Some(output) = call(derive, &buffer.records, &buffer.text) else {
-        return compile_error("vexo_derive ran out of memory");
+        return compile_error("vexo_derive ran out of memory", call_site);
     };
     if output.status() != STATUS_OK {
-        // An abort's text goes to the user unchanged; any other status
-        // carries the engine's own message.
-        return compile_error(&output.message());
+        // An abort's text goes to the user unchanged, at the token it names;
+        // any other status carries the engine's own message, at the derive.
+        return compile_error(&output.message(), output.culprit(&buffer.spans));
     }
     match build(output.records(), output.text(), &buffer.spans) {
         Ok(stream) => stream,
-        Err(fault) => compile_error(&fault),
+        Err(fault) => compile_error(&fault, call_site),
     }
 }
 
-/// `::core::compile_error!("message");`. New tokens carry the call-site
-/// span, so the compiler reports the message at the derive.
-fn compile_error(message: &str) -> TokenStream {
-    let punct = |ch, spacing| TokenTree::Punct(Punct::new(ch, spacing));
-    let ident = |name| TokenTree::Ident(Ident::new(name, Span::call_site()));
-    let message = TokenTree::Literal(Literal::string(message));
+/// `::core::compile_error!("message");`, every token located at `at`. They
+/// resolve at the call site and only take their location from the input, so
+/// that the compiler also names the derive the error comes from (`this error
+/// originates in the derive macro ...`).
+fn compile_error(message: &str, at: Span) -> TokenStream {
+    let at = Span::call_site().located_at(at);
+    let punct = |ch, spacing| {
+        let mut punct = Punct::new(ch, spacing);
+        punct.set_span(at);
+        TokenTree::Punct(punct)
+    };
+    let ident = |name| TokenTree::Ident(Ident::new(name, at));
+    let mut message = Literal::string(message);
+    message.set_span(at);
+    let mut group = Group::new(Delimiter::Parenthesis, TokenTree::Literal(message).into());
+    group.set_span(at);
     [
         punct(':', Spacing::Joint),
         punct(':', Spacing::Alone),
@@ -122,7 +137,7 @@ fn compile_error(message: &str) -> TokenStream {
         punct(':', Spacing::Alone),
         ident("compile_error"),
         punct('!', Spacing::Alone),
-        TokenTree::Group(Group::new(Delimiter::Parenthesis, message.into())),
+        TokenTree::Group(group),
         punct(';', Spacing::Alone),
     ]
     .into_iter()
@@ -160,6 +175,16 @@ impl Output {
         let raw = self.raw();
         // SAFETY: as for the records.
         unsafe { slice_or_empty(raw.text, raw.text_len) }
+    }
+
+    /// The span of an abort's culprit token, looked up in the input's span
+    /// table; the call site for a handle it does not hold.
+    fn culprit(&self, spans: &[Span]) -> Span {
+        let handle = self.raw().span;
+        match spans.get(handle as usize) {
+            Some(&span) if handle != CALL_SITE => span,
+            _ => Span::call_site(),
+        }
     }
 
     fn message(&self) -> String {
@@ -758,5 +783,7 @@ mod tests {
         assert_eq!(output.status(), STATUS_ABORT);
         let expected = "`FromPrimitive` can be applied only to enums and newtypes, Pair is neither";
         assert_eq!(output.message(), expected);
+        // At the second field, the `u8` whose span handle is 5.
+        assert_eq!(output.raw().span, 5);
     }
 }

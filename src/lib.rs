@@ -64,10 +64,81 @@
 //! derived methods.
 //!
 //! Each derive emits its own trait's impl and nothing more: a supertrait of
-//! that trait has to be implemented apart, by hand or by another derive. No
-//! impl header carries the type's generic parameters or where-clause; it
-//! names the bare type, so a generic type fails to compile with `missing
-//! generics` in the emitted code (see [Failures](#failures)).
+//! that trait has to be implemented apart, by hand or by another derive.
+//!
+//! # Generic newtypes
+//!
+//! A newtype may have type, lifetime and const parameters and a
+//! where-clause. Every impl declares the type's parameters with the bounds
+//! written on them but without their defaults, names them after the type,
+//! keeps the type's own where-clause, and adds one bound on the field type,
+//! for what the impl delegates to:
+//!
+//! ```ignore
+//! #[derive(Zero)]
+//! struct Wrap<T: Copy = f64>(T) where T: Default;
+//!
+//! // emits, inside the anonymous constant:
+//! impl<T: Copy> _vexo_traits::Zero for Wrap<T> where T: Default, T: _vexo_traits::Zero { /* ... */ }
+//! ```
+//!
+//! | Derive | Bound added on the field type `F` |
+//! |---|---|
+//! | `FromPrimitive`, `ToPrimitive` | `F: FromPrimitive`, `F: ToPrimitive` |
+//! | `VexoOps` | on each of the five impls, its operator with `F` as result: `F: ::core::ops::Add<Output = F>`, `Sub`, `Mul`, `Div`, `Rem` |
+//! | `VexoCast` | `F: VexoCast` |
+//! | `Zero`, `One` | `F: Zero`, `F: One` |
+//! | `Vexo` | `F: Vexo`; the impl's `FromStrRadixErr` is `F`'s |
+//! | `Float` | `F: Float` |
+//!
+//! Nothing else is asked of the parameters: every delegated call moves or
+//! borrows the field as the trait's own signature does, so no `Copy` or
+//! `Clone` is needed, and each trait's only supertrait is `Sized`. An impl
+//! therefore holds exactly where the field type has the trait: with all
+//! eight derives, `Wrap<f64>` has every impl and `Wrap<i32>` every one but
+//! `Float`.
+//!
+//! ```
+//! use vexo_traits::{FromPrimitive, Zero};
+//!
+//! #[derive(vexo_derive::FromPrimitive, vexo_derive::VexoOps, vexo_derive::Zero, Debug, PartialEq)]
+//! struct Wrap<T>(T);
+//!
+//! assert_eq!(Wrap::<f64>::from_u8(3), Some(Wrap(3.0)));
+//! assert_eq!(Wrap(2_i32) + Wrap(3), Wrap(5));
+//! assert!(Wrap::<u8>::zero().is_zero());
+//! ```
+//!
+//! A type without parameters gets the plain header, `impl Trait for
+//! Meters`, with no where-clause; one that it declares itself can name no
+//! parameter, holds wherever the type exists, and stays off the impls.
+//! Lifetime-only and const-only newtypes are served the same way; a bound on
+//! a field type that names no parameter (`struct Fixed<const N:
+//! usize>(f64)` gives `where f64: Zero`) simply holds. `VexoCast`'s `from`
+//! has a type parameter of its own, `T`; when an identifier of a generic
+//! type is spelled `T` it is named `T1` (or the next free number) instead,
+//! so it shadows nothing.
+//!
+//! A defaulted parameter is a parameter of the impls too, as for any impl:
+//! where the type is written without arguments in a type position the
+//! default applies (`<Wrap>::from_u8(3)`, `let w: Wrap = ...`), while in an
+//! expression such as `Wrap::from_u8(3)` the compiler infers it from the
+//! context, or asks for it with `type annotations needed`.
+//!
+//! A field type that cannot meet its bound is refused by the compiler with
+//! its own error. When the field type names no parameter the bound can never
+//! hold, and the compiler reports ``error[E0277]: the trait bound `String:
+//! Zero` is not satisfied`` at the derive:
+//!
+//! ```compile_fail,E0277
+//! #[derive(vexo_derive::Zero)]
+//! struct Label<const N: usize>(String);
+//! ```
+//!
+//! When it names one, the impl exists and a use at a type without the trait
+//! is refused at the use: `Wrap::<String>::zero()` gives ``error[E0599]: the
+//! function or associated item `zero` exists for struct `Wrap<String>`, but
+//! its trait bounds were not satisfied``.
 //!
 //! # The `vexo_traits` helper attribute
 //!
@@ -108,32 +179,42 @@
 //!
 //! # Failures
 //!
-//! A derive that refuses its input fails to compile with the reason, at the
-//! derive, as the compiler's own errors read:
+//! A derive that refuses its input fails to compile with the reason, as the
+//! compiler's own errors read, at the token that causes it, and with the
+//! derive it comes from:
 //!
 //! ```text
 //! error: `ToPrimitive` can be applied only to unitary enums and newtypes, Shape::Circle is either struct or tuple
-//!  --> src/main.rs:1:10
+//!  --> src/main.rs:4:5
 //!   |
 //! 1 | #[derive(vexo_derive::ToPrimitive)]
-//!   |          ^^^^^^^^^^^^^^^^^^^^^^^^
+//!   |          ------------------------ in this derive macro expansion
+//! ...
+//! 4 |     Circle(f64),
+//!   |     ^^^^^^
+//!   |
+//!   = note: this error originates in the derive macro `vexo_derive::ToPrimitive` (in Nightly builds, run with -Z macro-backtrace for more info)
 //! ```
 //!
-//! The first fault found is the one reported. Each derive lists the messages
-//! it can give; all of them, with what to do (`T`, `T::V` and `"a b"` stand
-//! for the names and the value in the input):
+//! The caret is under one token, where it was written: in a definition that
+//! a macro builds, a variant's name may come from the invocation and its
+//! fields from the macro, and the caret is then in the invocation.
 //!
-//! | Message | Cause | Fix |
-//! |---|---|---|
-//! | `` `FromPrimitive` can be applied only to enums and newtypes, T is neither `` (or `ToPrimitive`) | a unit struct, a tuple struct with no field or several, a struct with no named field or several, a union | derive on an enum of unit variants or on a tuple struct with one field; write the impl by hand for anything else |
-//! | `` `FromPrimitive` can be applied only to unitary enums and newtypes, T::V is either struct or tuple `` (or `ToPrimitive`) | a variant with fields, `V(u8)` or `V { x: u8 }`, also `V()` and `V {}` | make every variant a unit variant, `V` or `V = 3`: only a variant without fields has a number |
-//! | `This trait can only be derived for newtypes` | `VexoOps`, `VexoCast`, `Zero`, `One`, `Vexo` or `Float` on an enum, a union, a unit struct, or a struct with no field or several | wrap the one value in a tuple struct: `struct Meters(f64);` |
-//! | `vexo-derive doesn't know how to handle newtypes with named fields yet. Please use a tuple-style newtype, or submit a PR!` | a struct with one named field, `struct Meters { value: f64 }` | write it as a tuple struct, `struct Meters(f64);` |
-//! | `#[vexo_traits] attribute value must be a str` | the helper attribute with another literal, `#[vexo_traits = 1]` | a string: `#[vexo_traits = "numeric"]` |
-//! | `` `"a b"` is not a valid identifier `` | the helper attribute's string is not one identifier: `""`, `"a b"`, `"a::b"`, `"r#x"` | name the library by one identifier; for a path, import it under a name first (`use other::vexo_traits as numeric;`) and give that name |
-//! | the parser's messages, then `` this might need the "full-syntax" feature of `vexo-derive` `` | the definition is not a struct, enum or union the parser reads | correct the definition where the first message points; the feature changes nothing |
-//! | `` the value of `T::V` is outside `i64`; the conversions of `FromPrimitive` and `ToPrimitive` go through `i64` ``, as `error[E0080]: evaluation panicked: ...` at the variant | an enum with `#[repr(u64)]`, `usize`, `i128` or `u128` and a variant whose value is below `i64::MIN` or above `i64::MAX` | keep every value within `i64`, or implement the two traits by hand for this enum |
-//! | a message that starts `vexo_derive internal error`, `vexo_derive: malformed token buffer` or `vexo_derive ran out of memory` | a fault of the derive, not of the input, or the compiler's process ran out of memory | report it, with the definition |
+//! The first fault found is the one reported. Each derive lists the messages
+//! it can give; all of them, where the caret is, and what to do (`T`, `T::V`
+//! and `"a b"` stand for the names and the value in the input):
+//!
+//! | Message | Cause | Caret under | Fix |
+//! |---|---|---|---|
+//! | `` `FromPrimitive` can be applied only to enums and newtypes, T is neither `` (or `ToPrimitive`) | a unit struct, a tuple struct with no field or several, a struct with no named field or several, a union | the second field's type in a tuple struct with several; else the `struct` or `union` keyword | derive on an enum of unit variants or on a tuple struct with one field; write the impl by hand for anything else |
+//! | `` `FromPrimitive` can be applied only to unitary enums and newtypes, T::V is either struct or tuple `` (or `ToPrimitive`) | a variant with fields, `V(u8)` or `V { x: u8 }`, also `V()` and `V {}` | the first such variant's name | make every variant a unit variant, `V` or `V = 3`: only a variant without fields has a number |
+//! | `This trait can only be derived for newtypes` | `VexoOps`, `VexoCast`, `Zero`, `One`, `Vexo` or `Float` on an enum, a union, a unit struct, or a struct with no field or several | the second field's type in a tuple struct with several; else the `struct`, `enum` or `union` keyword | wrap the one value in a tuple struct: `struct Meters(f64);` |
+//! | `vexo-derive doesn't know how to handle newtypes with named fields yet. Please use a tuple-style newtype, or submit a PR!` | a struct with one named field, `struct Meters { value: f64 }` | the field's name, `value` | write it as a tuple struct, `struct Meters(f64);` |
+//! | `#[vexo_traits] attribute value must be a str` | the helper attribute with another literal, `#[vexo_traits = 1]` | the value, `1` | a string: `#[vexo_traits = "numeric"]` |
+//! | `` `"a b"` is not a valid identifier `` | the helper attribute's string is not one identifier: `""`, `"a b"`, `"a::b"`, `"r#x"` | the string | name the library by one identifier; for a path, import it under a name first (`use other::vexo_traits as numeric;`) and give that name |
+//! | the parser's messages, then `` this might need the "full-syntax" feature of `vexo-derive` `` | the definition is not a struct, enum or union the parser reads | each message where the parse stopped, the hint at the derive | correct the definition where the first message points; the feature changes nothing |
+//! | `` the value of `T::V` is outside `i64`; the conversions of `FromPrimitive` and `ToPrimitive` go through `i64` ``, as `error[E0080]: evaluation panicked: ...` at the variant | an enum with `#[repr(u64)]`, `usize`, `i128` or `u128` and a variant whose value is below `i64::MIN` or above `i64::MAX` | the variant | keep every value within `i64`, or implement the two traits by hand for this enum |
+//! | a message that starts `vexo_derive internal error`, `vexo_derive: malformed token buffer` or `vexo_derive ran out of memory` | a fault of the derive, not of the input, or the compiler's process ran out of memory | the derive | report it, with the definition |
 //!
 //! A type definition that does not parse turns into `compile_error!`
 //! invocations: the parser's messages at the place where parsing stopped,
@@ -148,13 +229,6 @@
 //! Some inputs pass the derive and fail in what it emits; the compiler then
 //! reports them as errors of its own, pointing into the definition:
 //!
-//! - **A generic newtype**, `struct Wrap<T>(T)`: the impl header names the
-//!   bare type, `impl vexo_traits::Zero for Wrap`, without the type's
-//!   parameters, because a derive cannot know which bounds they would need.
-//!   The compiler reports ``error[E0107]: missing generics for struct
-//!   `Wrap` `` at the name and ``error[E0425]: cannot find type `T` in this
-//!   scope`` at the field. Derive on a newtype of a concrete type
-//!   (`struct Wrap(f64)`), or write the impl by hand with the bounds it needs.
 //! - **A field type without the trait**, `struct Label(String)` with
 //!   `#[derive(Zero)]`: each emitted method calls the field type's own, so
 //!   the compiler reports ``error[E0277]: the trait bound `String: Zero` is
@@ -162,7 +236,9 @@
 //!   shows identical ones once but counts each: 57 for `Float`, 14 for the
 //!   conversions, and for `VexoOps` two per operator, such as ``cannot add
 //!   `String` to `String` ``). Wrap a type that implements the trait (every
-//!   primitive number does), or implement the trait for the field's type.
+//!   primitive number does), or implement the trait for the field's type. In
+//!   a generic newtype the same fault is one E0277 at the derive, or an
+//!   E0599 where the impl is used (see [Generic newtypes](#generic-newtypes)).
 //! - **The library under another name**: ``error[E0463]: can't find crate
 //!   for `vexo_traits` `` at the derive. The emitted code declares
 //!   `extern crate vexo_traits`, and the crate has no dependency of that

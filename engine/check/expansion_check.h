@@ -177,7 +177,9 @@ inline std::string ffi_difference(std::string_view derive, const TokenSeq& input
       return {};
     }
     case Expansion::Status::Abort:
-      if (out->status != VEXO_ABORT || message != direct.message) return "abort differs: " + std::string(message);
+      if (out->status != VEXO_ABORT || message != direct.message || out->span != direct.span.id) {
+        return "abort differs: " + std::string(message);
+      }
       return {};
     default:
       return "direct call ended in status " + std::to_string(static_cast<int>(direct.status));

@@ -148,7 +148,7 @@ inline bool same_output(const vexo_output& x, const vexo_output& y) {
   const auto view = [](const char* p, size_t n) { return n == 0 ? std::string_view() : std::string_view(p, n); };
   return x.status == y.status && x.token_count == y.token_count &&
          view(x.text, x.text_len) == view(y.text, y.text_len) &&
-         view(x.message, x.message_len) == view(y.message, y.message_len) &&
+         view(x.message, x.message_len) == view(y.message, y.message_len) && x.span == y.span &&
          (x.token_count == 0 || std::memcmp(x.tokens, y.tokens, x.token_count * sizeof(vexo_token)) == 0);
 }
 
@@ -198,8 +198,13 @@ inline std::string wire_fault(const uint8_t* data, size_t size) {
       }
       break;
     }
-    case VEXO_ABORT:
+    case VEXO_ABORT: {
+      // The culprit's span is the call site or a span of the input.
+      bool known = out->span == VEXO_CALL_SITE;
+      for (size_t i = 0; i < in->count && !known; ++i) known = in->tokens()[i].span == out->span;
+      if (!known) return "an abort at a span not of the input";
       break;
+    }
     case VEXO_INVALID_INPUT:
       return "a well-formed buffer was refused: " + message;
     default:

@@ -18,6 +18,7 @@
 
 #include "engine/derives/derive_table.h"
 #include "engine/frame/abort.h"
+#include "engine/frame/generics.h"
 #include "engine/frame/prologue.h"
 #include "engine/frame/template.h"
 #include "engine/frame/vexo_traits.h"
@@ -109,7 +110,10 @@ struct Common {
   Piece type;
 };
 
-TokenSeq newtype_impl(const Conversion& words, const Common& c, Piece inner) {
+TokenSeq newtype_impl(const Conversion& words, const Common& c, const TokenSeq& input, const DeriveItem& item,
+                      TokenRange inner_range) {
+  const Piece inner = Piece::range_of(input, inner_range);
+  const ImplGenerics generics(input, item);
   TokenSeq methods;
   for (std::string_view prim : kPrimitives) {
     const std::string method = std::string(words.direction) + "_" + std::string(prim);
@@ -121,9 +125,17 @@ TokenSeq newtype_impl(const Conversion& words, const Common& c, Piece inner) {
           {"trait", c.trait},
           {"type", c.type}});
   }
+  const TokenSeq where =
+      generics.where_clause("$inner: $import::$trait", {{"inner", inner}, {"import", c.import}, {"trait", c.trait}});
   TokenSeq impl;
-  emit(impl, "impl $import::$trait for $type { $methods }",
-       {{"import", c.import}, {"trait", c.trait}, {"type", c.type}, {"methods", Piece::of(methods)}});
+  emit(impl, "impl $params $import::$trait for $type $args $where { $methods }",
+       {{"params", generics.params()},
+        {"args", generics.args()},
+        {"where", Piece::of(where)},
+        {"import", c.import},
+        {"trait", c.trait},
+        {"type", c.type},
+        {"methods", Piece::of(methods)}});
   return impl;
 }
 
@@ -131,9 +143,10 @@ TokenSeq newtype_impl(const Conversion& words, const Common& c, Piece inner) {
 void require_unit_variant(const Conversion& words, const TokenSeq& input, const DeriveItem& item,
                           const Variant& variant) {
   if (variant.fields.kind == FieldsKind::Unit) return;
-  abort_with("`" + std::string(words.trait) + "` can be applied only to unitary enums and newtypes, " +
-             printed_ident(input, item.name) + "::" + printed_ident(input, variant.name) +
-             " is either struct or tuple");
+  abort_at(input, variant.name,
+           "`" + std::string(words.trait) + "` can be applied only to unitary enums and newtypes, " +
+               printed_ident(input, item.name) + "::" + printed_ident(input, variant.name) +
+               " is either struct or tuple");
 }
 
 // The tests of `variants` as one function's body, each variant checked for
@@ -254,16 +267,17 @@ TokenSeq conversion(const Conversion& words, const TokenSeq& input) {
   VexoTraits traits(input, *item);
   const Common c{Piece::of(traits.crate_alias), Piece::identifier(words.trait), Piece::token(input, item->name)};
   TokenSeq impl;
-  if (std::optional<TokenRange> inner = newtype_inner(*item)) {
-    impl = newtype_impl(words, c, Piece::range_of(input, *inner));
+  if (std::optional<TokenRange> inner = newtype_inner(input, *item)) {
+    impl = newtype_impl(words, c, input, *item, *inner);
   } else if (item->kind == BodyKind::Enum) {
     impl = enum_impl(words, c, input, *item);
     if (std::optional<std::string_view> repr = wide_repr(input, *item)) {
       emit_range_checks(impl, input, *item, c.type, *repr);
     }
   } else {
-    abort_with("`" + std::string(words.trait) + "` can be applied only to enums and newtypes, " +
-               printed_ident(input, item->name) + " is neither");
+    abort_at_shape(input, *item,
+                   "`" + std::string(words.trait) + "` can be applied only to enums and newtypes, " +
+                       printed_ident(input, item->name) + " is neither");
   }
   return traits.wrap(std::move(impl));
 }

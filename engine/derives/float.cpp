@@ -130,9 +130,16 @@ TokenSeq float_(const TokenSeq& input) {
             {"call", Piece::of(call)},
             {"arg", Piece::identifier(m.arg)}});
     }
+    const TokenSeq where =
+        p.generics.where_clause("$inner: $import::Float", {{"inner", p.inner}, {"import", p.import}});
     TokenSeq impl;
-    emit(impl, "impl $import::Float for $type { $methods }",
-         {{"import", p.import}, {"type", p.type}, {"methods", Piece::of(methods)}});
+    emit(impl, "impl $params $import::Float for $type $args $where { $methods }",
+         {{"params", p.generics.params()},
+          {"args", p.generics.args()},
+          {"where", Piece::of(where)},
+          {"import", p.import},
+          {"type", p.type},
+          {"methods", Piece::of(methods)}});
     return impl;
   });
 }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string_view>
 
+#include "engine/frame/generics.h"
 #include "engine/frame/prologue.h"
 #include "engine/frame/template.h"
 #include "engine/frame/vexo_traits.h"
@@ -14,9 +15,10 @@
 namespace vexo {
 
 struct NewtypeParts {
-  Piece type;    // $type: the type's identifier as written
-  Piece import;  // $import: the crate alias
-  Piece inner;   // $inner: the field's type tokens
+  Piece type;              // $type: the type's identifier as written
+  Piece import;            // $import: the crate alias
+  Piece inner;             // $inner: the field's type tokens
+  ImplGenerics& generics;  // $params, $args and the where-clause of the impl
 };
 
 // `build` makes the impl from the parts.
@@ -26,9 +28,10 @@ TokenSeq newtype_derive(const TokenSeq& input, Build build) {
   std::optional<DeriveItem> item = parse_item(input, out);
   if (!item) return out;
 
-  Piece inner = Piece::range_of(input, require_newtype(*item));
+  Piece inner = Piece::range_of(input, require_newtype(input, *item));
   VexoTraits traits(input, *item);
-  TokenSeq impl = build(NewtypeParts{Piece::token(input, item->name), Piece::of(traits.crate_alias), inner});
+  ImplGenerics generics(input, *item);
+  TokenSeq impl = build(NewtypeParts{Piece::token(input, item->name), Piece::of(traits.crate_alias), inner, generics});
   return traits.wrap(std::move(impl));
 }
 

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "engine/derives/derive_table.h"
+#include "engine/frame/generics.h"
 #include "engine/frame/prologue.h"
 #include "engine/frame/template.h"
 
@@ -33,18 +34,25 @@ TokenSeq vexo_ops(const TokenSeq& input) {
   std::optional<DeriveItem> item = parse_item(input, out);
   if (!item) return out;
 
-  Piece inner = Piece::range_of(input, require_newtype(*item));
+  Piece inner = Piece::range_of(input, require_newtype(input, *item));
   Piece type = Piece::token(input, item->name);
+  const ImplGenerics generics(input, *item);
   for (const Operator& op : kOperators) {
+    const Piece trait = Piece::identifier(op.trait);
+    const TokenSeq where =
+        generics.where_clause("$inner: ::core::ops::$op<Output = $inner>", {{"inner", inner}, {"op", trait}});
     emit(out,
-         "impl ::core::ops::$op for $type {"
+         "impl $params ::core::ops::$op for $type $args $where {"
          "    type Output = Self;"
          "    #[inline]"
          "    fn $opmethod(self, other: Self) -> Self {"
          "        $type(<$inner as ::core::ops::$op>::$opmethod(self.0, other.0))"
          "    }"
          "}",
-         {{"op", Piece::identifier(op.trait)},
+         {{"params", generics.params()},
+          {"args", generics.args()},
+          {"where", Piece::of(where)},
+          {"op", trait},
           {"opmethod", Piece::identifier(op.method)},
           {"type", type},
           {"inner", inner}});

@@ -21,16 +21,22 @@ constexpr Identity kOne = {derive_name::one, "one", "is_one"};
 
 TokenSeq identity(const Identity& words, const TokenSeq& input) {
   return newtype_derive(input, [&](const NewtypeParts& p) {
+    const Piece trait = Piece::identifier(words.trait);
+    const TokenSeq where = p.generics.where_clause("$inner: $import::$trait",
+                                                   {{"inner", p.inner}, {"import", p.import}, {"trait", trait}});
     TokenSeq impl;
     emit(impl,
-         "impl $import::$trait for $type {"
+         "impl $params $import::$trait for $type $args $where {"
          "    #[inline]"
          "    fn $constructor() -> Self { $type(<$inner as $import::$trait>::$constructor()) }"
          "    #[inline]"
          "    fn $predicate(&self) -> bool { <$inner as $import::$trait>::$predicate(&self.0) }"
          "}",
-         {{"import", p.import},
-          {"trait", Piece::identifier(words.trait)},
+         {{"params", p.generics.params()},
+          {"args", p.generics.args()},
+          {"where", Piece::of(where)},
+          {"import", p.import},
+          {"trait", trait},
           {"constructor", Piece::identifier(words.constructor)},
           {"predicate", Piece::identifier(words.predicate)},
           {"type", p.type},

@@ -40,6 +40,7 @@ Expansion expand(std::string_view derive, const TokenSeq& input) noexcept {
   } catch (Abort& abort) {
     result.status = Expansion::Status::Abort;
     result.message = std::move(abort.message);
+    result.span = abort.span;
   } catch (const ParseThreadError& e) {
     // Its own words and the system's: a thread or address-space limit, not
     // memory that ran out.

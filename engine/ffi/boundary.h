@@ -16,6 +16,9 @@ struct Expansion {
   // Otherwise: the abort's text, or what failed. Empty only for Internal when
   // memory ran out while the text itself was being made.
   std::string message;
+  // Abort: the span of the input token the message is about; the call site
+  // when it is about the derive as a whole.
+  SourceSpan span = SourceSpan::call_site();
 };
 
 inline constexpr const char* kOutOfMemory = "vexo_derive ran out of memory";

@@ -287,7 +287,7 @@ std::optional<std::string> check_output(TokenSeq& seq, const TokenSeq& input) {
 
 // One block: the header, then the records, the text and the message.
 vexo_output* make_output(vexo_status status, const std::vector<Token>& tokens, std::string_view text,
-                         std::string_view message) {
+                         std::string_view message, vexo::SourceSpan span = vexo::SourceSpan::call_site()) {
   constexpr size_t kRecordsAt =
       (sizeof(vexo_output) + alignof(vexo_token) - 1) / alignof(vexo_token) * alignof(vexo_token);
   const size_t records_bytes = tokens.size() * sizeof(vexo_token);
@@ -310,6 +310,7 @@ vexo_output* make_output(vexo_status status, const std::vector<Token>& tokens, s
   out->text_len = text.size();
   out->message = message_at;
   out->message_len = message.size();
+  out->span = span.id;
   return out;
 }
 
@@ -328,6 +329,7 @@ vexo_output* fallback(const char* message) noexcept {
   out->text_len = 0;
   out->message = message;
   out->message_len = std::strlen(message);
+  out->span = VEXO_CALL_SITE;
   return out;
 }
 
@@ -348,7 +350,7 @@ vexo_output* expand_checked(std::string_view derive, const vexo_token* tokens, s
       }
       return make_output(VEXO_OK, expansion.tokens.tokens, expansion.tokens.text, {});
     case vexo::Expansion::Status::Abort:
-      return make_message(VEXO_ABORT, expansion.message);
+      return make_output(VEXO_ABORT, {}, {}, expansion.message, expansion.span);
     case vexo::Expansion::Status::UnknownDerive:
       return make_message(VEXO_INVALID_INPUT, expansion.message);
     case vexo::Expansion::Status::Internal:

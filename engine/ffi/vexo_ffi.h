@@ -76,6 +76,10 @@ typedef struct vexo_output {
   size_t text_len;
   const char* message; /* any other status: UTF-8 text, not NUL-terminated */
   size_t message_len;
+  /* status VEXO_ABORT: the span handle of the input token that the message is
+   * about, for the host to report it there; VEXO_CALL_SITE (as for every other
+   * status) when it is about the derive as a whole. */
+  uint32_t span;
 } vexo_output;
 
 /* Runs the derive named `derive` (e.g. "FromPrimitive") on one type

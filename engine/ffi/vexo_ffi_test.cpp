@@ -11,6 +11,7 @@
 #include "engine/ffi/wire_rules.h"
 #include "engine/syntax/lexer.h"
 #include "engine/syntax/token.h"
+#include "engine/test_support/token_notation.h"
 
 namespace {
 
@@ -225,6 +226,55 @@ TEST(VexoFfiTest, MapsExpansionOutcomesToStatuses) {
   EXPECT_EQ(aborted->status, VEXO_ABORT);
   EXPECT_EQ(aborted->token_count, 0u);
   EXPECT_EQ(message_of(*aborted), "`FromPrimitive` can be applied only to enums and newtypes, Pair is neither");
+}
+
+// An abort names the input tokens it is about by their span handles, for the
+// host to report the message there; every other output names the call site.
+TEST(VexoFfiTest, AbortsCarryTheSpansOfTheirCulprit) {
+  struct Case {
+    std::string_view derive;
+    std::string_view source;
+    std::string_view culprit;  // the token with the output's span
+  };
+  const Case cases[] = {
+      {"FromPrimitive", "enum Shape { Point, Circle(f64), Square { s: f64 } }", "Circle"},
+      {"ToPrimitive", "enum Shape { Point, Square {} }", "Square"},
+      {"ToPrimitive", "struct Pair(u8, Vec<u8>, u8);", "Vec"},
+      {"FromPrimitive", "union U { a: u8 }", "union"},
+      {"FromPrimitive", "struct Unit;", "struct"},
+      {"Zero", "enum E { A }", "enum"},
+      {"Float", "pub struct Two { a: f32, b: f32 }", "struct"},
+      {"VexoOps", "struct Pair(f64, f64);", "f64"},
+      {"VexoOps", "struct Named { value: f64 }", "value"},
+      {"FromPrimitive", "struct Named { value: f64 }", "value"},
+      {"One", "#[vexo_traits = 1] struct M(f64);", "1"},
+      {"ToPrimitive", "#[vexo_traits = -1] enum E { A }", "1"},
+      {"VexoCast", "#[vexo_traits = \"a b\"] struct M(f64);", "\"a b\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.derive) + ": " + std::string(c.source));
+    vexo::LexResult lexed = vexo::lex(c.source);
+    ASSERT_TRUE(lexed.ok) << lexed.error;
+    const vexo::TokenSeq& input = lexed.tokens;
+    Output out = expand_source(c.derive, input);
+    ASSERT_NE(out, nullptr);
+    ASSERT_EQ(out->status, VEXO_ABORT) << message_of(*out);
+    // The lexer numbers each token's span by its index.
+    ASSERT_LT(out->span, input.size());
+    vexo::TokenSeq culprit;
+    culprit.append(input, vexo::TokenRange{out->span, input.next(out->span)});
+    EXPECT_EQ(vexo::test_support::notation(culprit), c.culprit);
+  }
+
+  vexo::LexResult color = vexo::lex("enum Color { Red }");
+  ASSERT_TRUE(color.ok) << color.error;
+  Output ok = expand_source("FromPrimitive", color.tokens);
+  Output unknown = expand_source("Frobnicate", color.tokens);
+  for (const Output* out : {&ok, &unknown}) {
+    ASSERT_NE(*out, nullptr);
+    EXPECT_NE((*out)->status, VEXO_ABORT);
+    EXPECT_EQ((*out)->span, VEXO_CALL_SITE);
+  }
 }
 
 // The output is held to the input's rules, and its span handles to those of

@@ -27,15 +27,6 @@ TokenSeq lexed(std::string_view source) {
   return std::move(result.tokens);
 }
 
-std::optional<std::string> abort_message(auto&& body) {
-  try {
-    body();
-  } catch (const Abort& abort) {
-    return abort.message;
-  }
-  return std::nullopt;
-}
-
 TEST(Template, PunctuationIsJointOnlyInsideOperators) {
   TokenSeq out;
   emit(out, "<$a as T>::f() -> X => a == b", {{"a", Piece::identifier("x")}});
@@ -88,21 +79,45 @@ struct NewtypeCase {
   const char* source;
   const char* inner;  // nullptr: not a newtype
   bool aborts = false;
+  const char* culprit = nullptr;  // the token an abort is reported at
 };
+
+// The token of `input` with the abort's span, in the tests' notation; ""
+// when there is none.
+std::string culprit_of(const TokenSeq& input, const Abort& abort) {
+  for (uint32_t i = 0; i < input.size(); ++i) {
+    if (input[i].span != abort.span) continue;
+    TokenSeq piece;
+    piece.append(input, TokenRange{i, input.next(i)});
+    return test_support::notation(piece);
+  }
+  return "";
+}
+
+std::optional<Abort> abort_of(auto&& body) {
+  try {
+    body();
+  } catch (const Abort& abort) {
+    return abort;
+  }
+  return std::nullopt;
+}
 
 TEST(NewtypeInner, ShapesOfStructsEnumsAndUnions) {
   const NewtypeCase cases[] = {
       {.source = "struct Meters(f64);", .inner = "f64"},
       {.source = "struct Meters(pub f64);", .inner = "f64"},
       {.source = "struct Meters(#[a] pub(crate) Vec<u8>,);", .inner = "Vec < u8 >‿"},
-      {.source = "struct Pair(f64, f64);", .inner = nullptr},
-      {.source = "struct Empty();", .inner = nullptr},
-      {.source = "struct Unit;", .inner = nullptr},
-      {.source = "struct Braced {}", .inner = nullptr},
-      {.source = "struct Two { a: f64, b: f64 }", .inner = nullptr},
-      {.source = "enum E { A(f64) }", .inner = nullptr},
-      {.source = "union U { f: f64 }", .inner = nullptr},
-      {.source = "struct Named { value: f64 }", .inner = nullptr, .aborts = true},
+      {.source = "struct Pair(f64, f64);", .inner = nullptr, .culprit = "f64"},
+      {.source = "struct Three(u8, pub Vec<u8>, u8);", .inner = nullptr, .culprit = "Vec"},
+      {.source = "struct Empty();", .inner = nullptr, .culprit = "struct"},
+      {.source = "struct Unit;", .inner = nullptr, .culprit = "struct"},
+      {.source = "struct Braced {}", .inner = nullptr, .culprit = "struct"},
+      {.source = "struct Two { a: f64, b: f64 }", .inner = nullptr, .culprit = "struct"},
+      {.source = "enum E { A(f64) }", .inner = nullptr, .culprit = "enum"},
+      {.source = "union U { f: f64 }", .inner = nullptr, .culprit = "union"},
+      {.source = "struct Named { value: f64 }", .inner = nullptr, .aborts = true, .culprit = "value"},
+      {.source = "struct Named { pub value: Vec<u8>, }", .inner = nullptr, .aborts = true, .culprit = "value"},
   };
   for (const NewtypeCase& c : cases) {
     SCOPED_TRACE(c.source);
@@ -110,15 +125,20 @@ TEST(NewtypeInner, ShapesOfStructsEnumsAndUnions) {
     ParseResult parsed = parse_derive_item(input);
     ASSERT_TRUE(parsed.item.has_value());
     std::optional<TokenRange> inner;
-    std::optional<std::string> message = abort_message([&] { inner = newtype_inner(*parsed.item); });
+    std::optional<Abort> named = abort_of([&] { inner = newtype_inner(input, *parsed.item); });
     if (c.aborts) {
-      EXPECT_EQ(message, kNamedNewtype);
+      ASSERT_TRUE(named.has_value());
+      EXPECT_EQ(named->message, kNamedNewtype);
+      EXPECT_EQ(culprit_of(input, *named), c.culprit);
       continue;
     }
-    ASSERT_FALSE(message.has_value()) << *message;
+    ASSERT_FALSE(named.has_value()) << named->message;
     if (c.inner == nullptr) {
       EXPECT_FALSE(inner.has_value());
-      EXPECT_EQ(abort_message([&] { require_newtype(*parsed.item); }), kNewtypeOnly);
+      std::optional<Abort> refused = abort_of([&] { require_newtype(input, *parsed.item); });
+      ASSERT_TRUE(refused.has_value());
+      EXPECT_EQ(refused->message, kNewtypeOnly);
+      EXPECT_EQ(culprit_of(input, *refused), c.culprit);
     } else {
       ASSERT_TRUE(inner.has_value());
       TokenSeq piece;
@@ -134,6 +154,7 @@ struct AliasCase {
   const char* alias = "_vexo_traits";
   bool user_supplied = false;
   const char* abort = nullptr;
+  const char* culprit = nullptr;  // the tokens the abort is reported at
 };
 
 TEST(VexoTraitsNew, TheFirstNameValueHelperAttributeDecides) {
@@ -148,16 +169,16 @@ TEST(VexoTraitsNew, TheFirstNameValueHelperAttributeDecides) {
       {.attrs = "#[vexo_traits = other] #[vexo_traits(x)] #[vexo_traits]"},
       {.attrs = "#[::vexo_traits = 1] #[a::vexo_traits = 1] #[vexo_traits::a = 1] #[other = 1]"},
       {.attrs = "#[vexo_traits = \"a\" \"b\"] #[vexo_traits = 1 + 2]"},
-      {.attrs = "#[vexo_traits = 1] #[vexo_traits = \"a\"]", .abort = kAttributeNotStr},
-      {.attrs = "#[vexo_traits = true]", .abort = kAttributeNotStr},
-      {.attrs = "#[vexo_traits = -1]", .abort = kAttributeNotStr},
-      {.attrs = "#[vexo_traits = b\"a\"]", .abort = kAttributeNotStr},
-      {.attrs = "#[vexo_traits = 'a']", .abort = kAttributeNotStr},
-      {.attrs = "#[vexo_traits = \"\"]", .abort = "`\"\"` is not a valid identifier"},
-      {.attrs = "#[vexo_traits = \"a b\"]", .abort = "`\"a b\"` is not a valid identifier"},
-      {.attrs = "#[vexo_traits = \"a::b\"]", .abort = "`\"a::b\"` is not a valid identifier"},
-      {.attrs = "#[vexo_traits = \"r#a\"]", .abort = "`\"r#a\"` is not a valid identifier"},
-      {.attrs = "#[vexo_traits = \"1a\"]", .abort = "`\"1a\"` is not a valid identifier"},
+      {.attrs = "#[vexo_traits = 1] #[vexo_traits = \"a\"]", .abort = kAttributeNotStr, .culprit = "1"},
+      {.attrs = "#[vexo_traits = true]", .abort = kAttributeNotStr, .culprit = "true"},
+      {.attrs = "#[vexo_traits = -1]", .abort = kAttributeNotStr, .culprit = "1"},
+      {.attrs = "#[vexo_traits = b\"a\"]", .abort = kAttributeNotStr, .culprit = "b\"a\""},
+      {.attrs = "#[vexo_traits = 'a']", .abort = kAttributeNotStr, .culprit = "'a'"},
+      {.attrs = "#[vexo_traits = \"\"]", .abort = "`\"\"` is not a valid identifier", .culprit = "\"\""},
+      {.attrs = "#[vexo_traits = \"a b\"]", .abort = "`\"a b\"` is not a valid identifier", .culprit = "\"a b\""},
+      {.attrs = "#[vexo_traits = \"a::b\"]", .abort = "`\"a::b\"` is not a valid identifier", .culprit = "\"a::b\""},
+      {.attrs = "#[vexo_traits = \"r#a\"]", .abort = "`\"r#a\"` is not a valid identifier", .culprit = "\"r#a\""},
+      {.attrs = "#[vexo_traits = \"1a\"]", .abort = "`\"1a\"` is not a valid identifier", .culprit = "\"1a\""},
   };
   for (const AliasCase& c : cases) {
     SCOPED_TRACE(c.attrs);
@@ -165,12 +186,14 @@ TEST(VexoTraitsNew, TheFirstNameValueHelperAttributeDecides) {
     ParseResult parsed = parse_derive_item(input);
     ASSERT_TRUE(parsed.item.has_value());
     std::optional<VexoTraits> traits;
-    std::optional<std::string> message = abort_message([&] { traits.emplace(input, *parsed.item); });
+    std::optional<Abort> abort = abort_of([&] { traits.emplace(input, *parsed.item); });
     if (c.abort != nullptr) {
-      EXPECT_EQ(message, c.abort);
+      ASSERT_TRUE(abort.has_value());
+      EXPECT_EQ(abort->message, c.abort);
+      EXPECT_EQ(culprit_of(input, *abort), c.culprit);
       continue;
     }
-    ASSERT_FALSE(message.has_value()) << *message;
+    ASSERT_FALSE(abort.has_value()) << abort->message;
     ASSERT_EQ(traits->crate_alias.size(), 1u);
     EXPECT_EQ(traits->crate_alias.text_of(0), c.alias);
     EXPECT_EQ(traits->user_supplied, c.user_supplied);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "engine/syntax/derive_item.h"
 #include "engine/syntax/token.h"
@@ -22,10 +23,19 @@ inline constexpr const char* kNewtypeOnly = "This trait can only be derived for 
 std::optional<DeriveItem> parse_item(const TokenSeq& input, TokenSeq& out);
 
 // The inner type of a tuple struct with exactly one field, as a range of
-// `input`. Aborts for a struct with exactly one named field.
-std::optional<TokenRange> newtype_inner(const DeriveItem& item);
+// `input`. Aborts for a struct with exactly one named field, at the field's
+// name.
+std::optional<TokenRange> newtype_inner(const TokenSeq& input, const DeriveItem& item);
 
 // newtype_inner for the derives that accept nothing but a newtype.
-TokenRange require_newtype(const DeriveItem& item);
+TokenRange require_newtype(const TokenSeq& input, const DeriveItem& item);
+
+// Aborts with `message` about a body that is not a newtype, at what makes it
+// none: the second field's type of a tuple struct with several (its first
+// token), else the keyword (`struct`, `enum` or `union`).
+[[noreturn]] void abort_at_shape(const TokenSeq& input, const DeriveItem& item, std::string message);
+
+// The index of the last token of `range` at its own level.
+uint32_t last_token(const TokenSeq& input, TokenRange range);
 
 }  // namespace vexo

@@ -40,6 +40,7 @@ constexpr std::string_view kDefaultAlias = "_vexo_traits";
 // numbers count as literals.
 struct HelperValue {
   std::optional<uint32_t> literal;  // absent for a boolean or negative number
+  uint32_t token = 0;               // the literal, `true` or `false`, or the number after `-`
 };
 
 std::optional<HelperValue> helper_value(const TokenSeq& seq, const Attribute& attr) {
@@ -65,6 +66,7 @@ std::optional<HelperValue> helper_value(const TokenSeq& seq, const Attribute& at
   if (!punct(i, '=')) return std::nullopt;
   ++i;
   HelperValue value;
+  if (i < t.size()) value.token = t[t.size() - 1];
   if (i + 1 == t.size() && seq[t[i]].kind == TokenKind::Literal) {
     value.literal = t[i];
   } else if (i + 1 == t.size() && seq[t[i]].is_ident() && !seq[t[i]].raw() &&
@@ -84,14 +86,16 @@ VexoTraits::VexoTraits(const TokenSeq& input, const DeriveItem& item) {
   for (const Attribute& attr : item.attrs) {
     std::optional<HelperValue> value = helper_value(input, attr);
     if (!value) continue;
-    if (!value->literal) abort_with(kAttributeNotStr);
+    if (!value->literal) abort_at(input, value->token, kAttributeNotStr);
     const Token& lit = input[*value->literal];
     std::optional<std::string> text;
     if (lit.lit_kind() == LitKind::Str || lit.lit_kind() == LitKind::StrRaw) {
       text = string_literal_value(lit.lit_kind(), input.text_of(lit));
     }
-    if (!text) abort_with(kAttributeNotStr);
-    if (!is_valid_identifier(*text)) abort_with("`" + quote_string_literal(*text) + "` is not a valid identifier");
+    if (!text) abort_at(input, value->token, kAttributeNotStr);
+    if (!is_valid_identifier(*text)) {
+      abort_at(input, value->token, "`" + quote_string_literal(*text) + "` is not a valid identifier");
+    }
     crate_alias.push_ident(*text, lit.span);
     user_supplied = true;
     return;

@@ -42,16 +42,29 @@ struct Variant {
 
 enum class BodyKind : uint8_t { Struct, Enum, Union };
 
+enum class GenericKind : uint8_t { Lifetime, Type, Const };
+
+// One parameter of the type's generics. `decl` runs from the parameter's
+// name (or `const`) to the end of its bounds or type, leaving out its
+// attributes and its default: the parameter as an impl declares it. `name`
+// is the lifetime (`'` and its identifier) or the identifier that names it.
+struct GenericParam {
+  GenericKind kind = GenericKind::Type;
+  TokenRange decl;
+  TokenRange name;
+};
+
 struct DeriveItem {
   std::vector<Attribute> attrs;  // outer attributes, in source order
   TokenRange vis;                // empty when there is no visibility
   BodyKind kind = BodyKind::Struct;
-  uint32_t keyword = 0;           // index of `struct`, `enum` or `union`
-  uint32_t name = 0;              // index of the type's identifier
-  TokenRange generics;            // `<...>` with its angle brackets, or empty
-  TokenRange where_clause;        // from `where` to the clause's end, or empty
-  Fields fields;                  // struct and union bodies
-  std::vector<Variant> variants;  // enum bodies
+  uint32_t keyword = 0;              // index of `struct`, `enum` or `union`
+  uint32_t name = 0;                 // index of the type's identifier
+  TokenRange generics;               // `<...>` with its angle brackets, or empty
+  std::vector<GenericParam> params;  // the parameters in `generics`, in order
+  TokenRange where_clause;           // from `where` to the clause's end, or empty
+  Fields fields;                     // struct and union bodies
+  std::vector<Variant> variants;     // enum bodies
 };
 
 }  // namespace vexo

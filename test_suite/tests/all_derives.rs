@@ -1,6 +1,6 @@
-//! Every derive at once: all eight on one newtype, each wrapped impl in a
-//! constant of its own, and generic code over the traits running the same
-//! on the newtype as on its field type.
+//! Every derive at once: all eight on one newtype and on a generic one, each
+//! wrapped impl in a constant of its own, and generic code over the traits
+//! running the same on the newtype as on its field type.
 //!
 //! The crate-level lints turn any warning in the expanded code into an error,
 //! so a wrapper or an impl that the compiler complains about fails the build.
@@ -15,6 +15,12 @@ use vexo_traits::{Float, FromPrimitive, One, ToPrimitive, Vexo, VexoCast, Zero};
 #[derive(Clone, Copy, Debug, PartialEq)]
 #[derive(FromPrimitive, ToPrimitive, VexoOps, VexoCast, Zero, One, Vexo, Float)]
 struct Meters(f64);
+
+/// Every derive on a generic newtype: each impl holds wherever its field type
+/// has the trait, so `Wrap<f64>` has all eight.
+#[derive(Clone, Copy, Debug, PartialEq)]
+#[derive(FromPrimitive, ToPrimitive, VexoOps, VexoCast, Zero, One, Vexo, Float)]
+struct Wrap<T>(T);
 
 /// Every derive but `Float`, which an integer field does not support.
 #[derive(Clone, Copy, Debug, PartialEq)]
@@ -124,10 +130,22 @@ fn generic_code_runs_the_same_on_every_newtype_and_its_field() {
         if got != want {
             failures.push(format!("Meters {terms:?} {scale}: got {got}, want {want}"));
         }
+        let got = format!("{:?}", evaluate::<Wrap<f64>>(terms, scale));
+        if got != want {
+            failures.push(format!(
+                "Wrap<f64> {terms:?} {scale}: got {got}, want {want}"
+            ));
+        }
         let want = format!("{:?}", evaluate::<f32>(terms, scale));
         let got = format!("{:?}", evaluate::<Ratio>(terms, scale));
         if got != want {
             failures.push(format!("Ratio {terms:?} {scale}: got {got}, want {want}"));
+        }
+        let got = format!("{:?}", evaluate::<Wrap<f32>>(terms, scale));
+        if got != want {
+            failures.push(format!(
+                "Wrap<f32> {terms:?} {scale}: got {got}, want {want}"
+            ));
         }
     }
     assert!(

@@ -162,32 +162,41 @@ use renamed::Ratio;
 
 #[test]
 fn every_derive_works_on_newtypes_built_from_fragments() {
+    // The impls are generic over the defaulted const parameter, as any
+    // impl is: a type written in a type position takes the default, one
+    // written in an expression would have to infer it.
+    fn m(x: f64) -> Meters {
+        Meters(x)
+    }
+    fn g(x: f64) -> Grams {
+        Grams(x)
+    }
+    fn r(x: f32) -> Ratio {
+        Ratio(x)
+    }
     // FromPrimitive, ToPrimitive, VexoCast
-    assert_eq!(Meters::from_i64(-3), Some(Meters(-3.0)));
-    assert_eq!(Grams::from_u8(200), Some(Grams(200.0)));
-    assert_eq!(Ratio::from_f64(0.5), Some(Ratio(0.5)));
-    assert_eq!(Meters(-3.0).to_i32(), Some(-3));
-    assert_eq!(Meters(2.75).to_i32(), 2.75_f64.to_i32());
-    assert_eq!(Ratio(-1.5).to_u8(), None);
-    assert_eq!(<Grams as VexoCast>::from(7_u64), Some(Grams(7.0)));
+    assert_eq!(<Meters>::from_i64(-3), Some(m(-3.0)));
+    assert_eq!(<Grams>::from_u8(200), Some(g(200.0)));
+    assert_eq!(<Ratio>::from_f64(0.5), Some(r(0.5)));
+    assert_eq!(m(-3.0).to_i32(), Some(-3));
+    assert_eq!(m(2.75).to_i32(), 2.75_f64.to_i32());
+    assert_eq!(r(-1.5).to_u8(), None);
+    assert_eq!(<Grams as VexoCast>::from(7_u64), Some(g(7.0)));
     // VexoOps
-    assert_eq!(Meters(1.5) + Meters(2.0) * Meters(3.0), Meters(7.5));
-    assert_eq!(
-        Grams(7.0) % Grams(4.0) - Grams(1.0) / Grams(4.0),
-        Grams(2.75)
-    );
-    assert_eq!(Ratio(1.0) / Ratio(4.0), Ratio(0.25));
+    assert_eq!(m(1.5) + m(2.0) * m(3.0), m(7.5));
+    assert_eq!(g(7.0) % g(4.0) - g(1.0) / g(4.0), g(2.75));
+    assert_eq!(r(1.0) / r(4.0), r(0.25));
     // Zero, One
-    assert!(Meters::zero().is_zero() && Meters::one() == Meters(1.0));
-    assert!(Ratio::one().is_one() && Grams::zero() == Grams(0.0));
+    assert!(<Meters>::zero().is_zero() && <Meters>::one() == m(1.0));
+    assert!(<Ratio>::one().is_one() && <Grams>::zero() == g(0.0));
     // Vexo
-    assert_eq!(Meters::from_str_radix("0.25", 10), Ok(Meters(0.25)));
-    assert_eq!(Ratio::from_str_radix("-8", 10), Ok(Ratio(-8.0)));
+    assert_eq!(<Meters>::from_str_radix("0.25", 10), Ok(m(0.25)));
+    assert_eq!(<Ratio>::from_str_radix("-8", 10), Ok(r(-8.0)));
     // Float
-    assert_eq!(Meters(9.0).sqrt(), Meters(3.0));
-    assert_eq!(Grams(-2.5).abs().floor(), Grams(2.0));
-    assert_eq!(Ratio::nan().is_nan(), f32::NAN.is_nan());
-    assert_eq!(Ratio(2.0).powi(3), Ratio(8.0));
+    assert_eq!(m(9.0).sqrt(), m(3.0));
+    assert_eq!(g(-2.5).abs().floor(), g(2.0));
+    assert_eq!(<Ratio>::nan().is_nan(), f32::NAN.is_nan());
+    assert_eq!(r(2.0).powi(3), r(8.0));
 }
 
 #[test]

@@ -315,7 +315,13 @@ int run(int argc, char** argv) {
     case vexo::Expansion::Status::UnknownDerive:
       return usage_error(expansion.message);
     case vexo::Expansion::Status::Abort:
+      // Where the message is about a token of the input, its position
+      // follows on a line of its own, as the compiler shows it.
       std::fprintf(stderr, "error: %s\n", expansion.message.c_str());
+      if (!expansion.span.is_call_site() && expansion.span.id < lexed.spans.size()) {
+        const vexo::LineCol at = lexed.spans[expansion.span.id];
+        std::fprintf(stderr, " --> %s:%u:%u\n", name.c_str(), at.line, at.column);
+      }
       return kAborted;
     case vexo::Expansion::Status::Internal:
       std::fprintf(stderr, "error: %s\n", expansion.message.empty() ? vexo::kOutOfMemory : expansion.message.c_str());

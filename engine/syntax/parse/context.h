@@ -298,7 +298,7 @@ class Parser {
       "expressions must be enclosed in braces to be used as const generic arguments"};
 
  private:
-  bool parse_generic_params();
+  bool parse_generic_params(std::vector<GenericParam>* out = nullptr);
   void parse_lifetime_bounds();
   bool parse_const_default();
   bool can_begin_bound(unsigned k = 0) const;

@@ -3,8 +3,9 @@
 
 namespace vexo::parse {
 
-// `<...>` of parameter declarations, also a `for<...>` binder.
-bool Parser::parse_generic_params() {
+// `<...>` of parameter declarations, also a `for<...>` binder. With `out`,
+// each parameter is recorded there.
+bool Parser::parse_generic_params(std::vector<GenericParam>* out) {
   Deeper d(*this);
   if (!d.ok()) return false;
   cur_.bump();  // `<`
@@ -12,25 +13,38 @@ bool Parser::parse_generic_params() {
     Lookahead param(*this);
     if (param.punct('>')) break;
     if (!parse_outer_attrs(nullptr)) return false;
+    GenericParam recorded;
+    const uint32_t start = cur_.pos();
     if (param.lifetime()) {
+      recorded.kind = GenericKind::Lifetime;
       bump_lifetime();
+      recorded.name = component(start);
       if (cur_.is_single(':')) {
         cur_.bump();
         parse_lifetime_bounds();
       }
+      recorded.decl = component(start);
     } else if (param.keyword(Kw::Const)) {
+      recorded.kind = GenericKind::Const;
       cur_.bump();
-      if (!expect_name() || !expect_punct(':') || !parse_type(true)) return false;
+      const uint32_t name = cur_.pos();
+      if (!expect_name()) return false;
+      recorded.name = component(name);
+      if (!expect_punct(':') || !parse_type(true)) return false;
+      recorded.decl = component(start);
       if (cur_.is_single('=')) {
         cur_.bump();
         if (!parse_const_default()) return false;
       }
     } else if (param.name()) {
+      recorded.kind = GenericKind::Type;
       cur_.bump();
+      recorded.name = component(start);
       if (cur_.is_single(':')) {
         cur_.bump();
         if (!parse_bounds(true)) return false;
       }
+      recorded.decl = component(start);
       if (cur_.is_single('=')) {
         cur_.bump();
         if (!parse_type(true)) return false;
@@ -38,6 +52,7 @@ bool Parser::parse_generic_params() {
     } else {
       return param.error_one_of();
     }
+    if (out != nullptr) out->push_back(recorded);
     Lookahead next(*this);
     if (next.punct(',')) {
       cur_.bump();

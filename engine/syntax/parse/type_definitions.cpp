@@ -47,7 +47,7 @@ bool Parser::parse_adt(DeriveItem& item) {
   Lookahead next(*this);
   if (is_struct ? next.punct('<') : cur_.is_punct('<')) {
     uint32_t start = cur_.pos();
-    if (!parse_generic_params()) return false;
+    if (!parse_generic_params(&item.params)) return false;
     item.generics = component(start);
     next.clear();
   }

@@ -1,0 +1,1 @@
+struct Fixed<const N: usize>(f64);

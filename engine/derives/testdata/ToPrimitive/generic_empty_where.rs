@@ -1,0 +1,1 @@
+struct Wrap<T>(T) where;

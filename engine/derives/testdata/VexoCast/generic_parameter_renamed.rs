@@ -1,0 +1,1 @@
+struct Wrap<T, U>(Pair<T, U, T1>);

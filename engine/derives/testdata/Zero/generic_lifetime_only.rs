@@ -1,0 +1,1 @@
+struct Borrowed<'a>(Digits<'a>);

@@ -1,0 +1,1 @@
+struct Plain(f64) where f64: Copy;
