@@ -688,7 +688,7 @@ mod tests {
             // An empty definition does not parse: compile-error tokens.
             assert_eq!(output.status(), STATUS_OK, "{name}: {}", output.message());
             let idents = idents(&output);
-            assert_eq!(idents.first().map(|i| i.0), Some("compile_error"), "{name}");
+            assert!(idents.iter().any(|i| i.0 == "compile_error"), "{name}");
         }
     }
 

@@ -31,8 +31,8 @@
 //!
 //! | Derive | For | Emits |
 //! |---|---|---|
-//! | [`FromPrimitive`](derive@FromPrimitive) | unit-only enums, newtypes | `impl vexo_traits::FromPrimitive`: `from_i64` and `from_u64` for an enum, all fourteen `from_*` for a newtype |
-//! | [`ToPrimitive`](derive@ToPrimitive) | unit-only enums, newtypes | `impl vexo_traits::ToPrimitive`: `to_i64` and `to_u64` for an enum, all fourteen `to_*` for a newtype |
+//! | [`FromPrimitive`](derive@FromPrimitive) | unit-only enums, newtypes | `impl vexo_traits::FromPrimitive`: `from_i64` and `from_u64` for an enum (with the 128-bit and float ones under `repr(i128)` or `u128`), all fourteen `from_*` for a newtype |
+//! | [`ToPrimitive`](derive@ToPrimitive) | unit-only enums, newtypes | `impl vexo_traits::ToPrimitive`: `to_i64` and `to_u64` for an enum (with the 128-bit and float ones under `repr(i128)` or `u128`), all fourteen `to_*` for a newtype |
 //! | [`VexoOps`](derive@VexoOps) | newtypes | five impls, `::core::ops::{Add, Sub, Mul, Div, Rem}`, not wrapped |
 //! | [`VexoCast`](derive@VexoCast) | newtypes | `impl vexo_traits::VexoCast`: `from` |
 //! | [`Zero`](derive@Zero) | newtypes | `impl vexo_traits::Zero`: `zero`, `is_zero` |
@@ -62,6 +62,14 @@
 //! The compiler, rustdoc and rust-analyzer all see an impl inside `const _`
 //! as an impl of the type, so completion and go-to-definition work on the
 //! derived methods.
+//!
+//! Besides the alias `_vexo_traits` and the nested functions of a long enum's
+//! `from_*` method (items of a block, which no outer name shadows), the
+//! emitted code introduces only parameter and binding names: `n`, and in the
+//! newtype derives also `x`, `y`, `a`, `b`, `base`, `other`, `s` and `radix`;
+//! a user constant named `n` or `x` (or one of the others) in scope turns
+//! that binding into a constant pattern, which the compiler refuses with
+//! `error[E0005]`, and no stable span kind prevents it.
 //!
 //! Each derive emits its own trait's impl and nothing more: a supertrait of
 //! that trait has to be implemented apart, by hand or by another derive.
@@ -213,12 +221,15 @@
 //! | `#[vexo_traits] attribute value must be a str` | the helper attribute with another literal, `#[vexo_traits = 1]` | the value, `1` | a string: `#[vexo_traits = "numeric"]` |
 //! | `` `"a b"` is not a valid identifier `` | the helper attribute's string is not one identifier: `""`, `"a b"`, `"a::b"`, `"r#x"` | the string | name the library by one identifier; for a path, import it under a name first (`use other::vexo_traits as numeric;`) and give that name |
 //! | the parser's messages, then `` this might need the "full-syntax" feature of `vexo-derive` `` | the definition is not a struct, enum or union the parser reads | each message where the parse stopped, the hint at the derive | correct the definition where the first message points; the feature changes nothing |
-//! | `` the value of `T::V` is outside `i64`; the conversions of `FromPrimitive` and `ToPrimitive` go through `i64` ``, as `error[E0080]: evaluation panicked: ...` at the variant | an enum with `#[repr(u64)]`, `usize`, `i128` or `u128` and a variant whose value is below `i64::MIN` or above `i64::MAX` | the variant | keep every value within `i64`, or implement the two traits by hand for this enum |
 //! | a message that starts `vexo_derive internal error`, `vexo_derive: malformed token buffer` or `vexo_derive ran out of memory` | a fault of the derive, not of the input, or the compiler's process ran out of memory | the derive | report it, with the definition |
+//! | `vexo_derive could not start the thread that parses input nested deeper than 64 levels: ...` | a definition nested deeper than 64 levels, and the system refused the thread (with 64 MiB of stack) that parses it: a thread or address-space limit | the derive | raise the limit the system's reason names, or build with fewer jobs |
 //!
 //! A type definition that does not parse turns into `compile_error!`
 //! invocations: the parser's messages at the place where parsing stopped,
-//! then the `full-syntax` hint at the derive. The six newtype-only derives
+//! then the `full-syntax` hint at the derive. They are written
+//! `core::compile_error!` inside an anonymous constant that declares
+//! `extern crate core`, so a crate-local macro named `compile_error` does not
+//! swallow them, in any edition and under `#![no_implicit_prelude]`. The six newtype-only derives
 //! refuse any other shape with `This trait can only be derived for newtypes`
 //! (a struct with one named field gets a message of its own) and read the
 //! helper attribute only after that; `FromPrimitive` and `ToPrimitive` read
@@ -247,17 +258,6 @@
 //!   library as the crate sees it with the helper attribute,
 //!   `#[vexo_traits = "numeric"]`, after a `use` of the re-export if there is
 //!   one (see the helper attribute above).
-//!
-//! An enum with a variant outside `i64` under a wide `repr` fails too,
-//! through a check that both conversion derives emit beside their impl:
-//!
-//! ```compile_fail,E0080
-//! #[derive(vexo_derive::ToPrimitive)]
-//! #[repr(u64)]
-//! enum Wide {
-//!     Max = u64::MAX, // `Max as i64` would be -1
-//! }
-//! ```
 //!
 //! # Features
 //!
@@ -333,27 +333,33 @@ derives! {
     ///
     /// # Unit-only enums
     ///
-    /// For an enum whose variants have no fields, `from_i64` compares its
-    /// argument with each variant's value as `Variant as i64` gives it, in
-    /// declaration order, and returns the first variant that is equal;
-    /// explicit discriminants are honoured. `from_u64` reinterprets its
-    /// argument as `i64` (`n as i64`, without a range test) and calls
-    /// `from_i64`, so `u64::MAX` finds a variant whose value is `-1`. The
-    /// other twelve conversions are the trait's provided ones.
+    /// For an enum whose variants have no fields, one function compares its
+    /// argument with each variant's value, in declaration order, and returns
+    /// the first variant that is equal; explicit discriminants are honoured.
+    /// That function is `from_i64`, comparing with `Variant as i64`, unless
+    /// the enum's `repr` holds values that `i64` cannot: under
+    /// `#[repr(u64)]` or `usize` it is `from_u64` (`as u64`), under
+    /// `#[repr(i128)]` or `u128` it is `from_i128` or `from_u128`, also when
+    /// the integer type is one of a list, `#[repr(align(8), u64)]`. The
+    /// other emitted functions hand their argument to that one when it is a
+    /// value of its type, through `vexo_traits`' own exact conversion, and
+    /// give `None` otherwise; the rest are the trait's provided ones. So every
+    /// conversion is exact:
     ///
-    /// Up to 256 variants, `from_i64` is one `if ... else if ...` chain.
-    /// Beyond that it asks nested functions in turn, each the chain of the
-    /// next 256 variants: the same comparisons in the same order, in a form
-    /// whose nesting does not grow with the enum (the compiler nests a stack
-    /// frame per link, and overflows on a chain of about 13,000). Enums of
-    /// 100,000 variants build (bench/README.md in the repository has the
-    /// figures).
+    /// | Call | Gives |
+    /// |---|---|
+    /// | `from_i64(n)`, and `from_i8`, `from_i16`, `from_i32`, `from_isize` through it | the variant whose value is `n`, or `None` |
+    /// | `from_u64(n)`, and `from_u8`, `from_u16`, `from_u32`, `from_usize` through it | the variant whose value is `n`; `None` above every variant's value, so `u64::MAX` finds no variant of value `-1` |
+    /// | `from_i128(n)`, `from_u128(n)` | the same; a value outside 64 bits finds a variant only under `repr(i128)` or `repr(u128)` |
+    /// | `from_f32(x)`, `from_f64(x)` | for a finite float without a fractional part, the variant of that value; `None` for `2.5`, NaN and the infinities |
     ///
-    /// Every value goes through `as i64`. Under `#[repr(u64)]`, `usize`,
-    /// `i128` or `u128` a value may not fit in `i64`; for such an enum the
-    /// derive also emits a compile-time check per variant, which fails at a
-    /// variant whose value is outside `i64` rather than let it convert to a
-    /// wrong number (see the crate's Failures section).
+    /// Up to 256 variants, the comparisons are one `if ... else if ...`
+    /// chain. Beyond that the function asks nested functions, each the chain
+    /// of the next 256 variants ending in a call of the next function: the
+    /// same comparisons in the same order, in a form whose nesting does not
+    /// grow with the enum (the compiler nests a stack frame per link, and
+    /// overflows on a chain of about 13,000). Enums of 100,000 variants build
+    /// (bench/README.md in the repository has the figures).
     ///
     /// # Example
     ///
@@ -369,6 +375,24 @@ derives! {
     /// assert_eq!(Color::from_i64(0), Some(Color::Red));
     /// assert_eq!(Color::from_u64(5), Some(Color::Blue));
     /// assert_eq!(Color::from_i32(1), None);
+    ///
+    /// #[derive(vexo_derive::FromPrimitive, Debug, PartialEq)]
+    /// enum Level {
+    ///     Unknown = -1,
+    ///     Low,
+    /// }
+    ///
+    /// assert_eq!(Level::from_i8(-1), Some(Level::Unknown));
+    /// assert_eq!(Level::from_u64(u64::MAX), None);
+    ///
+    /// #[derive(vexo_derive::FromPrimitive, Debug, PartialEq)]
+    /// #[repr(u64)]
+    /// enum Flag {
+    ///     Fault = 1 << 63,
+    /// }
+    ///
+    /// assert_eq!(Flag::from_u64(1 << 63), Some(Flag::Fault));
+    /// assert_eq!(Flag::from_i64(i64::MIN), None);
     ///
     /// #[derive(vexo_derive::FromPrimitive, Debug, PartialEq)]
     /// struct Meters(f64);
@@ -395,8 +419,8 @@ derives! {
     /// ```
     ///
     /// The derive fails with one of these messages, each shown with its fix
-    /// (`Pair`, `Shape`, `Circle`, `Wide`, `Max` and `"a b"` stand for the
-    /// names and the value in the input):
+    /// (`Pair`, `Shape`, `Circle` and `"a b"` stand for the names and the
+    /// value in the input):
     ///
     /// ```text
     /// neither a newtype nor an enum (a unit struct, a tuple struct with no
@@ -415,10 +439,6 @@ derives! {
     /// a helper attribute whose string is not an identifier:
     ///     `"a b"` is not a valid identifier
     ///     fix: one identifier, the name under which the crate reaches the library
-    /// under `#[repr(u64)]`, `usize`, `i128` or `u128`, a variant whose value is
-    /// outside `i64` (as `error[E0080]: evaluation panicked: ...` at the variant):
-    ///     the value of `Wide::Max` is outside `i64`; the conversions of `FromPrimitive` and `ToPrimitive` go through `i64`
-    ///     fix: keep every value within `i64`, or implement the trait by hand
     /// ```
     ///
     /// The helper attribute is read before the shape is looked at, so its
@@ -447,18 +467,23 @@ derives! {
     ///
     /// # Unit-only enums
     ///
-    /// For an enum whose variants have no fields, `to_i64` returns `Some` of
-    /// the variant's value as `Variant as i64` gives it, so explicit
-    /// discriminants are honoured and the result is never `None`. `to_u64`
-    /// reinterprets that value as `u64` (`x as u64`, without a range test), so
-    /// a variant whose value is `-1` gives `Some(18446744073709551615)`, never
-    /// `None`. The other twelve conversions are the trait's provided ones.
+    /// For an enum whose variants have no fields, one method returns `Some`
+    /// of the variant's value, so explicit discriminants are honoured: `to_i64`
+    /// (`Variant as i64`), or under a `repr` whose values `i64` cannot all
+    /// hold, the method of that type (`to_u64` for `#[repr(u64)]` and `usize`,
+    /// `to_i128` or `to_u128` for `#[repr(i128)]` and `u128`, also in a list
+    /// such as `#[repr(align(8), u64)]`). The other emitted methods take that
+    /// value to their own type through `vexo_traits`' exact conversion, and
+    /// the rest are the trait's provided ones. So every conversion is exact,
+    /// `None` wherever the target cannot hold the value:
     ///
-    /// Under `#[repr(u64)]`, `usize`, `i128` or `u128` a value may not fit
-    /// in `i64`; for such an enum the derive also emits a compile-time check
-    /// per variant, which fails at a variant whose value is outside `i64`
-    /// rather than let `to_i64` give its low 64 bits (see the crate's Failures
-    /// section).
+    /// | Call | Gives |
+    /// |---|---|
+    /// | `to_i64()` | the value; `None` above `i64::MAX` or below `i64::MIN` (under a wide `repr`) |
+    /// | `to_u64()` | the value; `None` for a negative value, so a variant of value `-1` has no `u64` |
+    /// | `to_i8()` ... `to_i32()`, `to_isize()`, `to_u8()` ... `to_u32()`, `to_usize()` | the value when the type holds it, else `None` |
+    /// | `to_i128()`, `to_u128()` | the value, `None` below zero for `u128` and above `i128::MAX` for `i128` |
+    /// | `to_f32()`, `to_f64()` | the nearest float; `None` only for a `u128` value too large for `f32` |
     ///
     /// # Example
     ///
@@ -474,8 +499,18 @@ derives! {
     ///
     /// assert_eq!(Level::Low.to_i64(), Some(0));
     /// assert_eq!(Level::Unknown.to_i8(), Some(-1));
-    /// assert_eq!(Level::Unknown.to_u64(), Some(18446744073709551615));
+    /// assert_eq!(Level::Unknown.to_u64(), None);
     /// assert_eq!(Level::High.to_u8(), None);
+    ///
+    /// #[derive(vexo_derive::ToPrimitive)]
+    /// #[repr(u64)]
+    /// enum Flag {
+    ///     Fault = 1 << 63,
+    /// }
+    ///
+    /// assert_eq!(Flag::Fault.to_u64(), Some(1 << 63));
+    /// assert_eq!(Flag::Fault.to_i64(), None);
+    /// assert_eq!(Flag::Fault.to_i128(), Some(1 << 63));
     ///
     /// #[derive(vexo_derive::ToPrimitive)]
     /// struct Meters(f64);
@@ -501,8 +536,8 @@ derives! {
     /// ```
     ///
     /// The derive fails with one of these messages, each shown with its fix
-    /// (`Pair`, `Shape`, `Circle`, `Wide`, `Max` and `"a b"` stand for the
-    /// names and the value in the input):
+    /// (`Pair`, `Shape`, `Circle` and `"a b"` stand for the names and the
+    /// value in the input):
     ///
     /// ```text
     /// neither a newtype nor an enum (a unit struct, a tuple struct with no
@@ -521,10 +556,6 @@ derives! {
     /// a helper attribute whose string is not an identifier:
     ///     `"a b"` is not a valid identifier
     ///     fix: one identifier, the name under which the crate reaches the library
-    /// under `#[repr(u64)]`, `usize`, `i128` or `u128`, a variant whose value is
-    /// outside `i64` (as `error[E0080]: evaluation panicked: ...` at the variant):
-    ///     the value of `Wide::Max` is outside `i64`; the conversions of `FromPrimitive` and `ToPrimitive` go through `i64`
-    ///     fix: keep every value within `i64`, or implement the trait by hand
     /// ```
     ///
     /// As for `FromPrimitive`, the helper attribute is read first, before the

@@ -28,6 +28,7 @@
 #include "engine/syntax/lexer.h"
 #include "engine/syntax/parser.h"
 #include "engine/syntax/printer.h"
+#include "engine/test_support/compile_errors.h"
 #include "engine/test_support/token_notation.h"
 
 namespace vexo::check {
@@ -209,7 +210,7 @@ inline std::string expansion_fault(std::string_view derive, const TokenSeq& inpu
         TokenSeq want;
         error.to_compile_errors(want);
         if (!same_bytes(want, out)) return "a failed parse did not give exactly its compile errors";
-      } else if (!out.empty() && out[0].is_ident() && out.text_of(0) == "compile_error") {
+      } else if (test_support::read_compile_errors(out)) {
         return "compile errors after a successful parse";
       }
       const std::string printed = print_source(out);

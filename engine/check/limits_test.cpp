@@ -20,6 +20,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -30,6 +31,7 @@
 #include "engine/syntax/lexer.h"
 #include "engine/syntax/literal.h"
 #include "engine/syntax/parser.h"
+#include "engine/test_support/compile_errors.h"
 #include "engine/test_support/tool.h"
 
 namespace {
@@ -118,16 +120,16 @@ Result expand(std::string_view derive, const std::string& source) {
   }
   r.tokens.assign(out->tokens, out->tokens + out->token_count);
   r.text.assign(out->text, out->text_len);
-  const auto text_of = [&](size_t i) { return std::string_view(r.text).substr(r.tokens[i].a, r.tokens[i].b); };
   r.outcome = Outcome::Expands;
-  if (!r.tokens.empty() && r.tokens[0].kind == 0 && text_of(0) == "compile_error") {
+  // The wire records are the engine's tokens, so the output reads back as one.
+  vexo::TokenSeq seq;
+  seq.tokens.resize(r.tokens.size());
+  std::memcpy(seq.tokens.data(), r.tokens.data(), r.tokens.size() * sizeof(vexo_token));
+  seq.text = r.text;
+  if (std::optional<std::vector<vexo::test_support::ReadEntry>> errors = vexo::test_support::read_compile_errors(seq)) {
     r.outcome = Outcome::CompileError;
-    // compile_error ! { "message" }
-    const std::string_view literal = text_of(3);
-    r.message = vexo::string_literal_value(vexo::LitKind::Str, literal).value_or(std::string(literal));
-    for (size_t i = 0; i < r.tokens.size(); i = r.tokens[i].kind == 3 ? r.tokens[i].a : i + 1) {
-      r.compile_errors += r.tokens[i].kind == 0 && text_of(i) == "compile_error";
-    }
+    r.message = errors->empty() ? "" : errors->front().message;
+    r.compile_errors = errors->size();
   }
   return r;
 }

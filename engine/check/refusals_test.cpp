@@ -22,6 +22,7 @@
 #include "engine/syntax/lexer.h"
 #include "engine/syntax/literal.h"
 #include "engine/syntax/parser.h"
+#include "engine/test_support/compile_errors.h"
 #include "engine/test_support/files.h"
 
 namespace vexo {
@@ -68,29 +69,6 @@ std::vector<TableFile> table() {
   return files;
 }
 
-// One compile-error triple of an expansion's output.
-struct CompileError {
-  std::string message;
-  SourceSpan ident, bang, group, literal;
-};
-
-// The output as compile-error triples, or nothing when it is anything else.
-std::optional<std::vector<CompileError>> compile_errors(const TokenSeq& out) {
-  std::vector<CompileError> errors;
-  for (uint32_t i = 0; i < out.size();) {
-    if (i + 3 >= out.size() || !out[i].is_ident() || out.text_of(i) != "compile_error" || !out[i + 1].is_punct('!') ||
-        out[i + 1].spacing() != Spacing::Alone || !out[i + 2].is_group(Delimiter::Brace) ||
-        out[i + 2].group_end() != i + 4 || out[i + 3].kind != TokenKind::Literal) {
-      return std::nullopt;
-    }
-    std::optional<std::string> value = string_literal_value(out[i + 3].lit_kind(), out.text_of(i + 3));
-    if (!value) return std::nullopt;
-    errors.push_back({*value, out[i].span, out[i + 1].span, out[i + 2].span, out[i + 3].span});
-    i += 4;
-  }
-  return errors;
-}
-
 std::string where(const LexResult& lexed, SourceSpan span) {
   if (span.is_call_site()) return "call-site";
   const LineCol lc = lexed.spans[span.id];
@@ -107,17 +85,19 @@ TEST(Refusals, EveryDeriveGivesTheParserEntryThenTheHint) {
     for (const DeriveRow& row : derive_table()) {
       const Expansion expansion = expand(row.name, lexed.tokens);
       ASSERT_EQ(expansion.status, Expansion::Status::Ok) << f.name << " " << row.name << ": " << expansion.message;
-      const std::optional<std::vector<CompileError>> errors = compile_errors(expansion.tokens);
-      ASSERT_TRUE(errors.has_value()) << f.name << " " << row.name << ": the output is not compile_error! triples";
+      const std::optional<std::vector<test_support::ReadEntry>> errors =
+          test_support::read_compile_errors(expansion.tokens);
+      ASSERT_TRUE(errors.has_value()) << f.name << " " << row.name << ": the output is not the compile-error form";
       ASSERT_EQ(errors->size(), 2u) << f.name << " " << row.name << ": want the parser's entry and the hint";
-      const CompileError& entry = (*errors)[0];
-      EXPECT_EQ(where(lexed, entry.ident) + ": " + entry.message, f.at + ": " + f.message) << f.name << " " << row.name;
+      const test_support::ReadEntry& entry = (*errors)[0];
+      EXPECT_EQ(where(lexed, entry.path) + ": " + entry.message, f.at + ": " + f.message) << f.name << " " << row.name;
       // An entry made for one span starts and ends there.
-      EXPECT_TRUE(entry.bang == entry.ident && entry.group == entry.ident && entry.literal == entry.ident)
+      EXPECT_TRUE(entry.path_at_one_span && entry.bang == entry.path && entry.group == entry.path &&
+                  entry.literal == entry.path)
           << f.name << " " << row.name;
-      const CompileError& hint = (*errors)[1];
+      const test_support::ReadEntry& hint = (*errors)[1];
       EXPECT_EQ(hint.message, kHint) << f.name << " " << row.name;
-      EXPECT_TRUE(hint.ident.is_call_site() && hint.bang.is_call_site() && hint.group.is_call_site() &&
+      EXPECT_TRUE(hint.path.is_call_site() && hint.bang.is_call_site() && hint.group.is_call_site() &&
                   hint.literal.is_call_site())
           << f.name << " " << row.name << ": the hint is not at the call site";
     }

@@ -1,19 +1,24 @@
 // FromPrimitive and ToPrimitive: one procedure, the two directions told apart
 // by a table of their words and templates. For a newtype, fourteen
-// conversions through the inner type's own impl; for a unit-only enum, the
-// `i64` method tests each variant's `as i64` value in declaration order and
-// the `u64` method goes through it.
+// conversions through the inner type's own impl; for a unit-only enum, one
+// method tests each variant's value, cast to the enum's carrier (`i64`, or
+// the wider integer of its `repr`), in declaration order, and the other
+// emitted methods convert exactly between the carrier and their own type
+// through the library's impl for the carrier.
 //
 // FromPrimitive's tests are a chain of `if ... else if ...`, which the
-// compiler nests a level per link: past kVariantsPerFunction variants its
-// `from_i64` asks nested functions in order, each the chain of the next
-// kVariantsPerFunction variants, the same comparisons in the same order.
-// ToPrimitive's tests are the arms of one match, side by side at any length.
+// compiler nests a level per link: past kVariantsPerFunction variants the
+// method asks nested functions, each the chain of the next
+// kVariantsPerFunction variants ending in a call of the next function, the
+// same comparisons in the same order. ToPrimitive's tests are the arms of one
+// match, side by side at any length.
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/derives/derive_table.h"
@@ -22,7 +27,6 @@
 #include "engine/frame/prologue.h"
 #include "engine/frame/template.h"
 #include "engine/frame/vexo_traits.h"
-#include "engine/syntax/literal.h"
 
 namespace vexo {
 
@@ -35,11 +39,15 @@ struct Conversion {
   std::string_view direction;  // of the method names: `from_i64`, `to_i64`, ...
   // The newtype form's method for one primitive: $method, $prim, $inner.
   std::string_view newtype_method;
-  // The enum form: the `i64` method around $body and the `u64` method through
-  // it. $param is `n`, or `_` for an enum without variants.
-  std::string_view enum_impl;
-  std::string_view test;         // one variant's test: $variant
-  std::string_view tests;        // the tests of one function around $tests
+  // The enum form's method of the carrier, around $body: $method, $carrier,
+  // and $param, which is `n`, or `_` for an enum without variants.
+  std::string_view carrier_method;
+  // Any other method of the enum form: $method for the primitive $prim,
+  // through the library's impl for $carrier and the carrier's method $own.
+  std::string_view via_method;
+  std::string_view test;  // one variant's test: $variant, $carrier
+  // The tests of one function around $tests; $rest is what a chain ends in.
+  std::string_view tests;
   std::string_view no_variants;  // $body of an enum without variants
   // Whether an enum of more than kVariantsPerFunction variants has its tests
   // in nested functions.
@@ -52,16 +60,18 @@ constexpr Conversion kFromPrimitive = {
     .newtype_method =
         "#[inline]"
         "fn $method(n: $prim) -> Option<Self> { <$inner as $import::$trait>::$method(n).map($type) }",
-    .enum_impl =
-        "impl $import::$trait for $type {"
-        "    #[allow(trivial_numeric_casts)]"
-        "    #[inline]"
-        "    fn from_i64($param: i64) -> Option<Self> { $body }"
-        "    #[inline]"
-        "    fn from_u64(n: u64) -> Option<Self> { Self::from_i64(n as i64) }"
+    .carrier_method =
+        "#[allow(trivial_numeric_casts)]"
+        "#[inline]"
+        "fn $method($param: $carrier) -> Option<Self> { $body }",
+    // A value that the carrier cannot hold is no variant's.
+    .via_method =
+        "#[inline]"
+        "fn $method(n: $prim) -> Option<Self> {"
+        "    <$carrier as $import::$trait>::$method(n).and_then(<Self as $import::$trait>::$own)"
         "}",
-    .test = "if n == $type::$variant as i64 { Some($type::$variant) } else",
-    .tests = "$tests { None }",
+    .test = "if n == $type::$variant as $carrier { Some($type::$variant) } else",
+    .tests = "$tests { $rest }",
     .no_variants = "{ None }",
     .nests = true,
 };
@@ -72,15 +82,17 @@ constexpr Conversion kToPrimitive = {
     .newtype_method =
         "#[inline]"
         "fn $method(&self) -> Option<$prim> { <$inner as $import::$trait>::$method(&self.0) }",
-    .enum_impl =
-        "impl $import::$trait for $type {"
-        "    #[inline]"
-        "    #[allow(trivial_numeric_casts)]"
-        "    fn to_i64(&self) -> Option<i64> { $body }"
-        "    #[inline]"
-        "    fn to_u64(&self) -> Option<u64> { self.to_i64().map(|x| x as u64) }"
+    .carrier_method =
+        "#[inline]"
+        "#[allow(trivial_numeric_casts)]"
+        "fn $method(&self) -> Option<$carrier> { $body }",
+    // The carrier's value, or `None` where $prim cannot hold it.
+    .via_method =
+        "#[inline]"
+        "fn $method(&self) -> Option<$prim> {"
+        "    <Self as $import::$trait>::$own(self).as_ref().and_then(<$carrier as $import::$trait>::$method)"
         "}",
-    .test = "$type::$variant => $type::$variant as i64,",
+    .test = "$type::$variant => $type::$variant as $carrier,",
     .tests = "Some(match *self { $tests })",
     .no_variants = "match *self {}",
     .nests = false,
@@ -92,16 +104,33 @@ constexpr std::array<std::string_view, 14> kPrimitives = {
     "i64", "u64", "isize", "i8", "i16", "i32", "i128", "usize", "u8", "u16", "u32", "u128", "f32", "f64",
 };
 
-// An enum of up to this many variants gets `from_i64` as one chain of
-// `if ... else if ...`. A longer one gets nested functions of this many
-// variants each, asked in order: the compiler's front end nests a stack frame
-// per link of a chain (about 610 bytes: some 12,800 links fill rustc 1.95's
-// 8 MiB stack, 256 take a fiftieth of it), and its type and borrow checks of
-// one long function grow faster than the function (bench/README.md, section
-// 7). ToPrimitive's match has its arms side by side and stays one match.
+// An enum of up to this many variants gets its FromPrimitive tests as one
+// chain of `if ... else if ...`. A longer one gets nested functions of this
+// many variants each, each chain ending in a call of the next function: the
+// compiler's front end nests a stack frame per link of a chain (about 610
+// bytes: some 12,800 links fill rustc 1.95's 8 MiB stack, 256 take a
+// fiftieth of it), and its type and borrow checks of one long function grow
+// faster than the function (bench/README.md, section 7). ToPrimitive's match
+// has its arms side by side and stays one match.
 constexpr size_t kVariantsPerFunction = 256;
 
-constexpr std::array<std::string_view, 4> kWideReprs = {"u64", "usize", "i128", "u128"};
+// The integer type that every variant's value is cast to, and the primitives
+// whose methods the enum form emits, in the newtype form's order. The trait's
+// provided methods go through `i64` and `u64`, exact for any value of 64 bits
+// once those two are; a 128-bit carrier also needs its own 128-bit and float
+// methods, which the provided ones cannot reach.
+struct Carrier {
+  std::string_view prim;
+  std::span<const std::string_view> methods;
+};
+
+constexpr std::string_view k64BitMethods[] = {"i64", "u64"};
+constexpr std::string_view k128BitMethods[] = {"i64", "u64", "i128", "u128", "f32", "f64"};
+
+// The `repr` integer types whose values `i64` cannot all hold, with the
+// carrier of each; every other `repr`, and none, casts to `i64`.
+constexpr std::pair<std::string_view, std::string_view> kWideReprs[] = {
+    {"u64", "u64"}, {"usize", "u64"}, {"i128", "i128"}, {"u128", "u128"}};
 
 // The holes every template of a Conversion may use.
 struct Common {
@@ -150,63 +179,96 @@ void require_unit_variant(const Conversion& words, const TokenSeq& input, const 
 }
 
 // The tests of `variants` as one function's body, each variant checked for
-// fields before its test is made.
-TokenSeq tests_of(const Conversion& words, const Common& c, const TokenSeq& input, const DeriveItem& item,
-                  std::span<const Variant> variants) {
+// fields before its test is made; a chain ends in `rest`.
+TokenSeq tests_of(const Conversion& words, const Common& c, std::string_view carrier, const TokenSeq& input,
+                  const DeriveItem& item, std::span<const Variant> variants, Piece rest) {
   TokenSeq tests;
   for (const Variant& variant : variants) {
     require_unit_variant(words, input, item, variant);
-    emit(tests, words.test, {{"type", c.type}, {"variant", Piece::token(input, variant.name)}});
+    emit(tests, words.test,
+         {{"type", c.type}, {"variant", Piece::token(input, variant.name)}, {"carrier", Piece::identifier(carrier)}});
   }
   TokenSeq body;
-  emit(body, words.tests, {{"import", c.import}, {"trait", c.trait}, {"type", c.type}, {"tests", Piece::of(tests)}});
+  emit(body, words.tests,
+       {{"import", c.import}, {"trait", c.trait}, {"type", c.type}, {"tests", Piece::of(tests)}, {"rest", rest}});
   return body;
 }
 
-// `from_i64`'s body past kVariantsPerFunction variants: the functions
-// `from_i64_0`, `from_i64_1`, ..., each the chain of the next variants, then
-// their calls in order until one finds the value.
-TokenSeq nested_tests(const Conversion& words, const Common& c, const TokenSeq& input, const DeriveItem& item) {
+// The carrier method's body past kVariantsPerFunction variants: the functions
+// `from_i64_0`, `from_i64_1`, ... (after the carrier), each the chain of the
+// next variants ending in a call of the function after it, the last in
+// `None`; then the call of the first. The chain binds nothing that a user's
+// constant could turn into a pattern, and passes `n` on as it is.
+TokenSeq nested_tests(const Conversion& words, const Common& c, std::string_view carrier, const TokenSeq& input,
+                      const DeriveItem& item) {
   const std::span<const Variant> variants(item.variants);
+  const size_t count = (variants.size() + kVariantsPerFunction - 1) / kVariantsPerFunction;
+  const auto name_of = [&](size_t k) {
+    return std::string(words.direction) + "_" + std::string(carrier) + "_" + std::to_string(k);
+  };
   TokenSeq functions;
-  TokenSeq calls;
-  for (size_t first = 0; first < variants.size(); first += kVariantsPerFunction) {
-    const std::string name = std::string(words.direction) + "_i64_" + std::to_string(first / kVariantsPerFunction);
-    const size_t count =
-        variants.size() - first < kVariantsPerFunction ? variants.size() - first : kVariantsPerFunction;
-    const TokenSeq part = tests_of(words, c, input, item, variants.subspan(first, count));
-    emit(functions, "fn $name(n: i64) -> Option<$type> { $chain }",
-         {{"name", Piece::identifier(name)}, {"type", c.type}, {"chain", Piece::of(part)}});
-    emit(calls, "if let Some(found) = $name(n) { return Some(found); }", {{"name", Piece::identifier(name)}});
+  for (size_t k = 0; k < count; ++k) {
+    const size_t first = k * kVariantsPerFunction;
+    const std::string name = name_of(k);
+    const std::string next = name_of(k + 1);
+    TokenSeq rest;
+    if (k + 1 < count) {
+      emit(rest, "$next(n)", {{"next", Piece::identifier(next)}});
+    } else {
+      emit(rest, "None", {});
+    }
+    const TokenSeq part =
+        tests_of(words, c, carrier, input, item,
+                 variants.subspan(first, std::min(kVariantsPerFunction, variants.size() - first)), Piece::of(rest));
+    emit(functions, "fn $name(n: $carrier) -> Option<$type> { $chain }",
+         {{"name", Piece::identifier(name)},
+          {"carrier", Piece::identifier(carrier)},
+          {"type", c.type},
+          {"chain", Piece::of(part)}});
   }
+  const std::string first = name_of(0);
   TokenSeq body;
-  emit(body, "$functions $calls None", {{"functions", Piece::of(functions)}, {"calls", Piece::of(calls)}});
+  emit(body, "$functions $first(n)", {{"functions", Piece::of(functions)}, {"first", Piece::identifier(first)}});
   return body;
 }
 
-TokenSeq enum_impl(const Conversion& words, const Common& c, const TokenSeq& input, const DeriveItem& item) {
+TokenSeq enum_impl(const Conversion& words, const Common& c, const TokenSeq& input, const DeriveItem& item,
+                   const Carrier& carrier) {
   TokenSeq body;
   if (item.variants.empty()) {
     emit(body, words.no_variants, {});
   } else if (words.nests && item.variants.size() > kVariantsPerFunction) {
-    body = nested_tests(words, c, input, item);
+    body = nested_tests(words, c, carrier.prim, input, item);
   } else {
-    body = tests_of(words, c, input, item, item.variants);
+    TokenSeq rest;
+    emit(rest, "None", {});
+    body = tests_of(words, c, carrier.prim, input, item, item.variants, Piece::of(rest));
+  }
+  const std::string own = std::string(words.direction) + "_" + std::string(carrier.prim);
+  TokenSeq methods;
+  for (std::string_view prim : carrier.methods) {
+    const std::string method = std::string(words.direction) + "_" + std::string(prim);
+    emit(methods, prim == carrier.prim ? words.carrier_method : words.via_method,
+         {{"import", c.import},
+          {"trait", c.trait},
+          {"type", c.type},
+          {"method", Piece::identifier(method)},
+          {"prim", Piece::identifier(prim)},
+          {"carrier", Piece::identifier(carrier.prim)},
+          {"own", Piece::identifier(own)},
+          {"param", Piece::identifier(item.variants.empty() ? "_" : "n")},
+          {"body", Piece::of(body)}});
   }
   TokenSeq impl;
-  emit(impl, words.enum_impl,
-       {{"import", c.import},
-        {"trait", c.trait},
-        {"type", c.type},
-        {"param", Piece::identifier(item.variants.empty() ? "_" : "n")},
-        {"body", Piece::of(body)}});
+  emit(impl, "impl $import::$trait for $type { $methods }",
+       {{"import", c.import}, {"trait", c.trait}, {"type", c.type}, {"methods", Piece::of(methods)}});
   return impl;
 }
 
-// The enum's `#[repr(...)]` integer type when it can hold values outside
-// `i64` (`u64`, `usize`, `i128` or `u128`, also in a list such as
-// `repr(C, u64)`), else nothing.
-std::optional<std::string_view> wide_repr(const TokenSeq& input, const DeriveItem& item) {
+// The enum's carrier: the integer type of its `#[repr(...)]` when `i64`
+// cannot hold all of that type's values (`u64`, `usize`, `i128` or `u128`,
+// also in a list such as `repr(C, u64)`), else `i64`.
+Carrier carrier_of(const TokenSeq& input, const DeriveItem& item) {
   for (const Attribute& attr : item.attrs) {
     std::vector<uint32_t> t = visible_tokens(input, input.inside(attr.group));
     if (t.size() != 2 || !input[t[0]].is_ident() || input.text_of(t[0]) != "repr" ||
@@ -215,50 +277,18 @@ std::optional<std::string_view> wide_repr(const TokenSeq& input, const DeriveIte
     }
     for (uint32_t i : visible_tokens(input, input.inside(t[1]))) {
       if (!input[i].is_ident()) continue;
-      for (std::string_view wide : kWideReprs) {
-        if (input.text_of(i) == wide) return wide;
+      for (const auto& [repr, carrier] : kWideReprs) {
+        if (input.text_of(i) != repr) continue;
+        if (carrier == "u64") return Carrier{carrier, k64BitMethods};
+        return Carrier{carrier, k128BitMethods};
       }
     }
   }
-  return std::nullopt;
-}
-
-// The enum form converts through each variant's `as i64` value, which for a
-// wide `repr` may be cut short. Appends, per variant, a constant that fails
-// to compile, naming the variant, when its value is outside `i64`.
-void emit_range_checks(TokenSeq& out, const TokenSeq& input, const DeriveItem& item, Piece type,
-                       std::string_view repr) {
-  // An unsigned value fits when it is at most `i64::MAX`; `as i64` and back
-  // would not tell, since `u64::MAX as i64 as u64` is `u64::MAX` again.
-  const std::string_view assertion = repr == "i128"
-                                         ? "assert!($type::$variant as i128 >= i64::MIN as i128"
-                                           "    && $type::$variant as i128 <= i64::MAX as i128, $message)"
-                                         : "assert!($type::$variant as $repr <= i64::MAX as $repr, $message)";
-  for (const Variant& variant : item.variants) {
-    TokenSeq message;
-    message.push_literal(LitKind::Str,
-                         quote_string_literal("the value of `" + printed_ident(input, item.name) +
-                                              "::" + printed_ident(input, variant.name) +
-                                              "` is outside `i64`; the conversions of `FromPrimitive` "
-                                              "and `ToPrimitive` go through `i64`"),
-                         SourceSpan::call_site());
-    TokenSeq check;
-    emit(check, assertion,
-         {{"type", type},
-          {"variant", Piece::token(input, variant.name)},
-          {"repr", Piece::identifier(repr)},
-          {"message", Piece::of(message)}});
-    // The invocation itself (`assert`, `!` and its group), not the expression
-    // it tests, carries the variant's span: the compiler reports a failed
-    // check there. A bare `assert` resolves in every edition at any span.
-    for (uint32_t i = 0; i < check.size(); i = check.next(i)) check.tokens[i].span = input[variant.name].span;
-    emit(out, "const _: () = $check;", {{"check", Piece::of(check)}});
-  }
+  return Carrier{"i64", k64BitMethods};
 }
 
 // The helper attribute is read first, then the newtype rule; a body that is
-// neither a newtype nor an enum aborts. An enum with a wide `repr` gets its
-// range checks after the impl.
+// neither a newtype nor an enum aborts.
 TokenSeq conversion(const Conversion& words, const TokenSeq& input) {
   TokenSeq out;
   std::optional<DeriveItem> item = parse_item(input, out);
@@ -270,10 +300,7 @@ TokenSeq conversion(const Conversion& words, const TokenSeq& input) {
   if (std::optional<TokenRange> inner = newtype_inner(input, *item)) {
     impl = newtype_impl(words, c, input, *item, *inner);
   } else if (item->kind == BodyKind::Enum) {
-    impl = enum_impl(words, c, input, *item);
-    if (std::optional<std::string_view> repr = wide_repr(input, *item)) {
-      emit_range_checks(impl, input, *item, c.type, *repr);
-    }
+    impl = enum_impl(words, c, input, *item, carrier_of(input, *item));
   } else {
     abort_at_shape(input, *item,
                    "`" + std::string(words.trait) + "` can be applied only to enums and newtypes, " +

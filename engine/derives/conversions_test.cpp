@@ -1,8 +1,9 @@
 // The enum forms of FromPrimitive and ToPrimitive by length. ToPrimitive's
 // `to_i64` is one match at any length, its arms side by side. FromPrimitive's
 // `from_i64` is one chain up to 256 variants; past that, nested functions of
-// 256 variants each, asked in order, so that the compiler's nesting does not
-// grow with the enum.
+// 256 variants each, each ending in a call of the next, so that the
+// compiler's nesting does not grow with the enum. Under a wide `repr` the
+// same forms carry the `repr`'s type.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,8 +18,8 @@
 namespace vexo {
 namespace {
 
-TokenSeq expand_enum(std::string_view derive, size_t variants) {
-  std::string source = "enum E {";
+TokenSeq expand_enum(std::string_view derive, size_t variants, std::string_view attrs = "") {
+  std::string source = std::string(attrs) + " enum E {";
   for (size_t i = 0; i < variants; ++i) source += " V" + std::to_string(i) + ",";
   source += " }";
   LexResult lexed = lex(source);
@@ -84,6 +85,14 @@ struct Derive {
 };
 constexpr Derive kDerives[] = {{"FromPrimitive", "from_i64_"}, {"ToPrimitive", "to_i64_"}};
 
+// Each function's chain ends in a call of the next one, and the method calls
+// the first: the calls, in token order, are 1, 2, ..., count - 1, then 0.
+std::vector<std::string> chained_calls(std::string_view prefix, size_t count) {
+  std::vector<std::string> calls = names(prefix, count);
+  std::rotate(calls.begin(), calls.begin() + 1, calls.end());
+  return calls;
+}
+
 TEST(ConversionForms, UpTo256VariantsOneExpression) {
   for (const Derive& derive : kDerives) {
     for (size_t variants : {1, 2, 256}) {
@@ -102,7 +111,7 @@ TEST(ConversionForms, FromPrimitivePastThatFunctionsOf256InOrder) {
     const Shape shape = shape_of(expand_enum(derive.name, variants), derive.prefix);
     const size_t functions = (variants + 255) / 256;
     EXPECT_EQ(shape.functions, names(derive.prefix, functions)) << variants;
-    EXPECT_EQ(shape.calls, names(derive.prefix, functions)) << variants;
+    EXPECT_EQ(shape.calls, chained_calls(derive.prefix, functions)) << variants;
     EXPECT_EQ(shape.longest_run, 256u) << variants;
     EXPECT_EQ(shape.variants, names("V", variants)) << variants;
     EXPECT_EQ(shape.depth, depth) << variants;
@@ -118,6 +127,43 @@ TEST(ConversionForms, ToPrimitiveIsOneMatchAtAnyLength) {
     EXPECT_EQ(shape.longest_run, variants) << variants;
     EXPECT_EQ(shape.variants, names("V", variants)) << variants;
     EXPECT_EQ(shape.depth, depth) << variants;
+  }
+}
+
+TEST(ConversionForms, AWideReprCarriesTheChainInItsType) {
+  // `repr(usize)` carries `u64`; the `i64` method then goes through it.
+  for (std::string_view repr : {"#[repr(u64)]", "#[repr(C, usize)]"}) {
+    const Shape shape = shape_of(expand_enum("FromPrimitive", 600, repr), "from_u64_");
+    EXPECT_EQ(shape.functions, names("from_u64_", 3)) << repr;
+    EXPECT_EQ(shape.calls, chained_calls("from_u64_", 3)) << repr;
+    EXPECT_EQ(shape.variants, names("V", 600)) << repr;
+  }
+  const Shape shape = shape_of(expand_enum("FromPrimitive", 257, "#[repr(i128)]"), "from_i128_");
+  EXPECT_EQ(shape.functions, names("from_i128_", 2));
+  EXPECT_EQ(shape.variants, names("V", 257));
+}
+
+// A user's constant in scope turns a binding of the same name into a pattern,
+// so the enum forms bind nothing but the parameter `n`: no `let`, no closure,
+// no `if let`, and every function's parameter is `n`, `_` or `&self`.
+TEST(ConversionForms, TheEnumFormsBindOnlyTheirParameter) {
+  for (const Derive& derive : kDerives) {
+    for (std::string_view repr : {"", "#[repr(u64)]", "#[repr(i128)]", "#[repr(u128)]"}) {
+      for (size_t variants : {0, 3, 600}) {
+        const TokenSeq out = expand_enum(derive.name, variants, repr);
+        const std::string context = std::string(derive.name) + " " + std::string(repr) + " " + std::to_string(variants);
+        for (uint32_t i = 0; i < out.size(); ++i) {
+          EXPECT_FALSE(out[i].is_ident() && out.text_of(i) == "let") << context;
+          EXPECT_FALSE(out[i].is_punct('|')) << context;
+          if (!(out[i].is_ident() && out.text_of(i) == "fn")) continue;
+          ASSERT_TRUE(i + 2 < out.size() && out[i + 2].is_group(Delimiter::Parenthesis)) << context;
+          const uint32_t first = i + 3;
+          const bool self_ref = out[first].is_punct('&') && out.text_of(first + 1) == "self";
+          const bool named = out.text_of(first) == "n" || out.text_of(first) == "_";
+          EXPECT_TRUE(self_ref || named) << context << ": fn " << out.text_of(i + 1);
+        }
+      }
+    }
   }
 }
 

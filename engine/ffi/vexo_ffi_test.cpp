@@ -216,7 +216,11 @@ TEST(VexoFfiTest, MapsExpansionOutcomesToStatuses) {
   ASSERT_NE(empty, nullptr);
   ASSERT_EQ(empty->status, VEXO_OK) << message_of(*empty);
   ASSERT_GT(empty->token_count, 0u);
-  EXPECT_EQ(text_of(*empty, empty->tokens[0]), "compile_error");
+  size_t invocations = 0;
+  for (size_t i = 0; i < empty->token_count; ++i) {
+    invocations += empty->tokens[i].kind == 0 && text_of(*empty, empty->tokens[i]) == "compile_error";
+  }
+  EXPECT_EQ(invocations, 2u);
   expect_well_formed(*empty, 0);
 
   vexo::LexResult pair = vexo::lex("struct Pair(u8, u8);");

@@ -54,16 +54,21 @@ TEST(Template, AHoleWithoutAPieceIsAGeneratorFault) {
   EXPECT_THROW(emit(out, "fn $missing()", {}), std::logic_error);
 }
 
-TEST(CompileErrors, EachEntryIsATripleWithItsSpans) {
+// One constant holds every entry, each a path-qualified `compile_error!`, so
+// that a crate-local macro of that name changes nothing. The `extern crate`
+// at the call site names `core` in every edition; each entry's path and `!`
+// carry its start span, its group and literal its end span.
+TEST(CompileErrors, EachEntryIsAQualifiedInvocationWithItsSpans) {
   ExpansionError error = ExpansionError::between(SourceSpan{4}, SourceSpan{9}, "expected `;`");
   error.combine(ExpansionError::at(SourceSpan::call_site(), kFullSyntaxHint));
   TokenSeq out;
   error.to_compile_errors(out);
   EXPECT_EQ(dump(out),
-            "compile_error@4 !@4 {@9 \"expected `;`\"@9 } "
-            "compile_error ! { \"this might need the \\\"full-syntax\\\" feature of `vexo-derive`\" }");
-  EXPECT_EQ(out[1].spacing(), Spacing::Alone);
-  EXPECT_EQ(string_literal_value(LitKind::Str, out.text_of(7)), kFullSyntaxHint);
+            "const _ : ( ) = { extern crate core ; "
+            "core@4 :@4:@4 compile_error@4 !@4 {@9 \"expected `;`\"@9 } "
+            "core :: compile_error ! { \"this might need the \\\"full-syntax\\\" feature of `vexo-derive`\" } } ;");
+  EXPECT_EQ(out[14].spacing(), Spacing::Alone);
+  EXPECT_EQ(string_literal_value(LitKind::Str, out.text_of(23)), kFullSyntaxHint);
 }
 
 TEST(Prologue, AParseFailureBecomesTheParserEntriesThenTheHint) {
@@ -71,8 +76,9 @@ TEST(Prologue, AParseFailureBecomesTheParserEntriesThenTheHint) {
   TokenSeq out;
   EXPECT_FALSE(parse_item(input, out).has_value());
   EXPECT_EQ(dump(out),
-            "compile_error@5 !@5 {@5 \"unexpected token\"@5 } "
-            "compile_error ! { \"this might need the \\\"full-syntax\\\" feature of `vexo-derive`\" }");
+            "const _ : ( ) = { extern crate core ; "
+            "core@5 :@5:@5 compile_error@5 !@5 {@5 \"unexpected token\"@5 } "
+            "core :: compile_error ! { \"this might need the \\\"full-syntax\\\" feature of `vexo-derive`\" } } ;");
 }
 
 struct NewtypeCase {

@@ -26,8 +26,10 @@ struct ExpansionError {
   void combine(ExpansionError other);
   bool empty() const { return entries.empty(); }
 
-  // For each entry: `compile_error` and a lone `!` at the start span, then a
-  // brace group at the end span holding the message as one string literal.
+  // One anonymous constant whose block declares `extern crate core` at the
+  // call site and holds, for each entry, `core::compile_error!` with its path
+  // and a lone `!` at the start span, then a brace group at the end span
+  // holding the message as one string literal.
   void to_compile_errors(TokenSeq& out) const;
 };
 

@@ -15,6 +15,15 @@ enum Color {
     Blue = 5,
 }
 
+/// Flags of a 64-bit register, past `i64::MAX`: under `repr(u64)` every value
+/// converts in its own type.
+#[derive(Debug, Clone, Copy, PartialEq, FromPrimitive, ToPrimitive)]
+#[repr(u64)]
+enum Flag {
+    Ready = 1,
+    Fault = 0x8000_0000_0000_0000,
+}
+
 /// A newtype with every derive: each one hands the work to the field's type.
 #[derive(Debug, Clone, Copy, PartialEq)]
 #[derive(FromPrimitive, ToPrimitive, VexoOps, VexoCast, Zero, One, Vexo, Float)]
@@ -38,6 +47,8 @@ fn from_primitive() {
     show!(Color::from_u64(u64::MAX));
     show!(Color::from_f64(1.0));
     show!(Color::from_f64(1.5));
+    show!(Flag::from_u64(1 << 63));
+    show!(Flag::from_i64(-1));
     show!(Meters::from_f64(2.5));
     show!(Meters::from_i32(-7));
     show!(Meters::from_u128(u128::MAX));
@@ -49,6 +60,9 @@ fn to_primitive() {
     show!(Color::Unset.to_u64());
     show!(Color::Unset.to_u8());
     show!(Color::Green.to_f32());
+    show!(Flag::Fault.to_u64());
+    show!(Flag::Fault.to_i64());
+    show!(Flag::Ready.to_i8());
     show!(Meters(2.0).to_u8());
     show!(Meters(2.5).to_i64());
     show!(Meters(-1.0).to_u32());

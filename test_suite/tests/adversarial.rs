@@ -197,7 +197,7 @@ fn macro_fragments_in_invisible_groups() {
         case!(Computed::from_i64(2) => "Some(Two)"),
         case!(Computed::from_i64(-3) => "Some(MinusThree)"),
         case!(Computed::from_u64(1 << 20) => "Some(Big)"),
-        case!(Computed::MinusThree.to_u64() => "Some(18446744073709551613)"),
+        case!(Computed::MinusThree.to_u64() => "None"),
     ]);
 }
 

@@ -181,9 +181,11 @@ fn the_integer_newtype_has_every_derive_but_float() {
 fn the_enum_converts_both_ways() {
     for level in [Level::Low, Level::Mid, Level::High] {
         assert_eq!(level.to_i64().and_then(Level::from_i64), Some(level));
+    }
+    for level in [Level::Mid, Level::High] {
         assert_eq!(level.to_u64().and_then(Level::from_u64), Some(level));
     }
-    assert_eq!(Level::Low.to_u64(), Some(u64::MAX));
+    assert_eq!(Level::Low.to_u64(), None);
     assert_eq!(Level::High.to_u8(), None);
     assert_eq!(Level::from_f64(5.0), Some(Level::Mid));
     assert_eq!(<Meters as VexoCast>::from(Level::Low), Some(Meters(-1.0)));

@@ -39,8 +39,8 @@ enum Shuffled {
     Twenty = 20,
 }
 
-/// A `repr` wider than `i64` with values that fit: they convert exactly
-/// (the values that do not fit fail to compile, tests/ui).
+/// A `repr` wider than `i64`: every value converts exactly, in the `repr`'s
+/// own type (tests/conversion_edges.rs has the values beyond `i64`).
 #[derive(Debug, PartialEq, FromPrimitive)]
 #[repr(i128)]
 enum WideSigned {
@@ -132,16 +132,16 @@ fn a_long_enum_finds_every_variant_by_its_value() {
     check(&[
         case!(Long::from_i64(-505) => "None"),
         case!(Long::from_i64(505) => "None"),
-        case!(Long::from_u64(u64::MAX - 503) => "Some(V0)"),
+        case!(Long::from_u64(u64::MAX - 503) => "None"),
         case!(Long::from_i64(i64::MIN) => "None"),
     ]);
 }
 
 #[test]
-fn from_u64_reinterprets_the_argument_as_signed() {
+fn from_u64_finds_no_negative_variant() {
     check(&[
-        case!(Explicit::from_u64(u64::MAX) => "Some(MinusOne)"),
-        case!(Explicit::from_u64(u64::MAX - 1) => "Some(MinusTwo)"),
+        case!(Explicit::from_u64(u64::MAX) => "None"),
+        case!(Explicit::from_u64(u64::MAX - 1) => "None"),
         case!(Explicit::from_u64(10) => "Some(Ten)"),
         case!(Explicit::from_u64(5) => "None"),
         case!(Explicit::from_u64(1 << 63) => "None"),
@@ -273,7 +273,8 @@ fn a_newtype_wraps_what_its_field_converts() {
         case!(Meters::from_u128(u128::MAX).map(|m| m.0) => "Some(3.402823669209385e38)"),
         case!(Small::from_i64(-1).map(|s| s.0) => "None"),
         case!(Count::from_f32(-3.0).map(|c| c.0) => "Some(-3)"),
-        case!(OfEnum::from_u64(u64::MAX).map(|e| e.0) => "Some(MinusOne)"),
+        case!(OfEnum::from_u64(u64::MAX).map(|e| e.0) => "None"),
+        case!(OfEnum::from_u8(10).map(|e| e.0) => "Some(Ten)"),
         case!(Nested::from_u16(200).map(|n| n.0) => "Some(Small(200))"),
     ]);
 }

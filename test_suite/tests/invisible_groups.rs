@@ -225,6 +225,6 @@ fn the_enum_built_from_fragments_converts_both_ways() {
         assert_eq!(Level::from_i64(value), Some(level), "{level:?}");
     }
     assert_eq!(Level::from_i64(0), None);
-    assert_eq!(Level::Low.to_u64(), Some(u64::MAX));
-    assert_eq!(Level::from_u64(u64::MAX), Some(Level::Low));
+    assert_eq!(Level::Low.to_u64(), None);
+    assert_eq!(Level::from_u64(u64::MAX), None);
 }

@@ -1,6 +1,6 @@
 //! `#[derive(ToPrimitive)]` built by the real compiler: a unit-only enum
-//! gives each variant's `as i64` value, reinterpreted for `to_u64`; a newtype
-//! hands every conversion to its field's type.
+//! gives each variant's value, `None` where the target cannot hold it; a
+//! newtype hands every conversion to its field's type.
 //!
 //! The crate-level lints turn any warning in the expanded code into an error,
 //! so a wrapper or an impl that the compiler complains about fails the build.
@@ -41,8 +41,8 @@ enum Shuffled {
     Small = i32::MIN,
 }
 
-/// A `repr` wider than `i64` with values that fit: they convert exactly
-/// (the values that do not fit fail to compile, tests/ui).
+/// A `repr` wider than `i64`: every value converts exactly, in the `repr`'s
+/// own type (tests/conversion_edges.rs has the values beyond `i64`).
 #[derive(Debug, Clone, Copy, PartialEq, FromPrimitive, ToPrimitive)]
 #[repr(u64)]
 enum Top {
@@ -96,16 +96,17 @@ fn to_i64_is_the_value_of_each_variant() {
 }
 
 #[test]
-fn to_u64_reinterprets_the_value_as_unsigned() {
+fn to_u64_gives_none_for_a_negative_value() {
     check(&[
         case!(Implicit::Two.to_u64() => "Some(2)"),
-        case!(Explicit::MinusOne.to_u64() => format!("Some({})", u64::MAX)),
-        case!(Explicit::MinusTwo.to_u64() => format!("Some({})", u64::MAX - 1)),
+        case!(Explicit::MinusOne.to_u64() => "None"),
+        case!(Explicit::MinusTwo.to_u64() => "None"),
         case!(Explicit::Hundred.to_u64() => "Some(100)"),
-        case!(Shuffled::Small.to_u64() => format!("Some({})", (i32::MIN as i64) as u64)),
+        case!(Shuffled::Small.to_u64() => "None"),
+        case!(Shuffled::Big.to_u64() => format!("Some({})", i32::MAX)),
         case!(Top::Max.to_u64() => format!("Some({})", i64::MAX)),
         case!(Top::One.to_u64() => "Some(1)"),
-        case!(Wide::MinusOne.to_u64() => format!("Some({})", u64::MAX)),
+        case!(Wide::MinusOne.to_u64() => "None"),
         case!(Single::Only.to_u64() => "Some(7)"),
     ]);
 }
@@ -118,7 +119,8 @@ fn the_other_conversions_of_an_enum_build_on_the_two() {
         case!(Explicit::MinusOne.to_i8() => "Some(-1)"),
         case!(Explicit::MinusOne.to_i128() => "Some(-1)"),
         case!(Explicit::MinusOne.to_u8() => "None"),
-        case!(Explicit::MinusOne.to_u128() => format!("Some({})", u64::MAX)),
+        case!(Explicit::MinusOne.to_u128() => "None"),
+        case!(Explicit::MinusOne.to_usize() => "None"),
         case!(Explicit::Hundred.to_u8() => "Some(100)"),
         case!(Explicit::Hundred.to_f64() => "Some(100.0)"),
         case!(Explicit::MinusTwo.to_f32() => "Some(-2.0)"),
@@ -144,7 +146,9 @@ fn every_variant_comes_back_through_from_primitive() {
         for &variant in variants {
             let by_i64 = variant.to_i64().and_then(E::from_i64);
             let by_u64 = variant.to_u64().and_then(E::from_u64);
-            if by_i64 != Some(variant) || by_u64 != Some(variant) {
+            // A negative value has no `u64`.
+            let want_u64 = variant.to_i64().filter(|&v| v >= 0).map(|_| variant);
+            if by_i64 != Some(variant) || by_u64 != want_u64 {
                 failures.push(format!(
                     "{variant:?}: through i64 {by_i64:?}, through u64 {by_u64:?}"
                 ));
@@ -196,7 +200,7 @@ fn a_long_enum_gives_the_value_of_every_variant() {
     for &(variant, value) in LONG {
         let back = variant.to_i64().and_then(Long::from_i64);
         if variant.to_i64() != Some(value)
-            || variant.to_u64() != Some(value as u64)
+            || variant.to_u64() != u64::try_from(value).ok()
             || back != Some(variant)
         {
             failures.push(format!(
@@ -323,7 +327,8 @@ fn a_newtype_gives_what_its_field_gives() {
         case!(Small(255).to_i8() => "None"),
         case!(Count(-1).to_u32() => "None"),
         case!(Huge(u128::MAX).to_u64() => "None"),
-        case!(OfEnum(Explicit::MinusOne).to_u64() => format!("Some({})", u64::MAX)),
+        case!(OfEnum(Explicit::MinusOne).to_u64() => "None"),
+        case!(OfEnum(Explicit::MinusOne).to_i8() => "Some(-1)"),
         case!(Nested(Small(200)).to_f32() => "Some(200.0)"),
         case!(ByRef(&LEVELS[1]).to_u64() => "None"),
     ]);
@@ -353,7 +358,7 @@ fn the_helper_attribute_names_the_library() {
     use renamed::{Level, Tone};
     check(&[
         case!(Tone::Low.to_i64() => "Some(-1)"),
-        case!(Tone::Low.to_u64() => format!("Some({})", u64::MAX)),
+        case!(Tone::Low.to_u64() => "None"),
         case!(Tone::High.to_u8() => "Some(2)"),
         case!(Level(200).to_i8() => "None"),
         case!(Level(200).to_u16() => "Some(200)"),
@@ -376,7 +381,7 @@ fn raw_identifiers_stay_raw() {
     check(&[
         case!(r#match::r#fn.to_i64() => "Some(0)"),
         case!(r#match::r#in.to_i64() => "Some(-4)"),
-        case!(r#match::r#in.to_u64() => format!("Some({})", u64::MAX - 3)),
+        case!(r#match::r#in.to_u64() => "None"),
         case!(r#type(-300).to_i16() => "Some(-300)"),
         case!(r#type(-300).to_u16() => "None"),
     ]);

@@ -25,7 +25,9 @@ use core::num::{FpCategory, ParseFloatError, ParseIntError};
 /// functions are defined through those two: an integer that fits `i64` goes
 /// to `from_i64`, a larger one that fits `u64` goes to `from_u64`, and any
 /// other integer gives `None`. A float is accepted only when it is finite,
-/// has no fractional part and lies within the range of `i64` or `u64`.
+/// has no fractional part and lies within the range of `i64` or `u64`. None
+/// of them reinterprets a value's bits, so each is exact whenever the two
+/// required functions are.
 pub trait FromPrimitive: Sized {
     /// Converts an `i64`, or `None` when `Self` cannot represent it.
     fn from_i64(n: i64) -> Option<Self>;
@@ -122,7 +124,9 @@ pub trait FromPrimitive: Sized {
 /// Only [`to_i64`](ToPrimitive::to_i64) and
 /// [`to_u64`](ToPrimitive::to_u64) are required. The other integer methods
 /// take whichever of those two succeeds and check that the value fits the
-/// target; the float methods give the nearest float of that value.
+/// target; the float methods give the nearest float of that value. None of
+/// them reinterprets a value's bits, so each is exact whenever the two
+/// required methods are.
 pub trait ToPrimitive {
     /// The value as an `i64`, or `None` when it does not fit.
     fn to_i64(&self) -> Option<i64>;

@@ -1,4 +1,4 @@
-/// Not wide enough to need range checks: `i64` and `align` in `repr`, a
+/// Not wide enough to need a wider carrier: `i64` and `align` in `repr`, a
 /// wide type named outside it.
 #[doc = "repr(u64)"]
 #[repr(align(8))]

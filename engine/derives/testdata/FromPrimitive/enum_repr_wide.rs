@@ -1,4 +1,5 @@
-/// Values may reach past `i64`: each variant gets a range check.
+/// Values may reach past `i64`: the chain is in `u64`, and `from_i64` goes
+/// through it.
 #[repr(u64)]
 enum Wide {
     Zero,
