@@ -48,10 +48,10 @@ void Alt::append_to(std::string& out) const {
 
 Parser::Parser(const TokenSeq& seq, TokenRange range, unsigned max_depth)
     : seq_(seq), range_(range), cur_(seq, range), max_depth_(max_depth) {
-  kw_.assign(seq.size(), static_cast<uint8_t>(Kw::None));
+  kw_.assign(range.size(), static_cast<uint8_t>(Kw::None));
   for (uint32_t i = range.begin; i < range.end; ++i) {
     const Token& t = seq[i];
-    if (t.is_ident() && !t.raw()) kw_[i] = static_cast<uint8_t>(keyword_of(seq.text_of(t)));
+    if (t.is_ident() && !t.raw()) kw_[i - range.begin] = static_cast<uint8_t>(keyword_of(seq.text_of(t)));
   }
 }
 
@@ -73,7 +73,7 @@ bool Parser::expected_text(std::string_view what) {
   uint32_t i = cur_.index();
   if (i >= cur_.end()) return fail(end_span(), kExpectedAtEnd, what);
   std::string message = kExpected.with(what);
-  Kw w = static_cast<Kw>(kw_[i]);
+  Kw w = kw_at(i);
   if (w != Kw::None && w < kFirstIdentifierKeyword) message += kFoundKeyword.with(seq_.text_of(i));
   return fail_with(seq_[i].span, std::move(message));
 }
@@ -102,10 +102,11 @@ bool Parser::fragment(bool type, bool& whole) {
   whole = false;
   uint32_t g = cur_.pos();
   if (g >= cur_.end() || !seq_[g].is_group(Delimiter::None)) return true;
-  if (memo_.empty()) memo_.assign(seq_.size(), 0);
+  if (memo_.empty()) memo_.assign(range_.size(), 0);
+  uint8_t& memo = memo_[g - range_.begin];
   const uint8_t tried = type ? kTypeTried : kExprTried;
   const uint8_t taken = type ? kTypeWhole : kExprWhole;
-  if ((memo_[g] & tried) == 0) {
+  if ((memo & tried) == 0) {
     Cursor outer = cur_;
     cur_ = outer.inside(g);
     bool ok;
@@ -121,9 +122,9 @@ bool Parser::fragment(bool type, bool& whole) {
     }
     cur_ = outer;
     if (fatal_) return false;
-    memo_[g] |= tried | (ok ? taken : 0);
+    memo |= tried | (ok ? taken : 0);
   }
-  if ((memo_[g] & taken) != 0) {
+  if ((memo & taken) != 0) {
     cur_.set_pos(seq_[g].group_end());
     whole = true;
   }

@@ -121,8 +121,10 @@ class Parser {
 
   Kw kw(unsigned k = 0) const {
     uint32_t i = cur_.index(k);
-    return i < cur_.end() ? static_cast<Kw>(kw_[i]) : Kw::None;
+    return i < cur_.end() ? kw_at(i) : Kw::None;
   }
+  // The keyword of token `i` of the range.
+  Kw kw_at(uint32_t i) const { return static_cast<Kw>(kw_[i - range_.begin]); }
   bool is_kw(Kw k, unsigned n = 0) const { return kw(n) == k; }
   // An identifier that may name something: plain, raw, or a keyword only in
   // some editions or contexts.
@@ -444,8 +446,11 @@ class Parser {
   const TokenSeq& seq_;
   TokenRange range_;
   Cursor cur_;
-  std::vector<uint8_t> kw_;    // the keyword of each identifier token, by index
-  std::vector<uint8_t> memo_;  // fragment attempts per invisible group, by index
+  // Both by index from range_.begin and sized to the range, so that a parse
+  // costs the definition's length and not the whole file's (--scan parses
+  // every definition of a file, each on the file's TokenSeq).
+  std::vector<uint8_t> kw_;    // the keyword of each identifier token
+  std::vector<uint8_t> memo_;  // fragment attempts per invisible group
   unsigned max_depth_;
   unsigned depth_ = 0;
   bool failed_ = false;
