@@ -27,8 +27,9 @@
 #include "engine/syntax/error.h"
 #include "engine/syntax/lexer.h"
 #include "engine/syntax/parser.h"
-#include "engine/syntax/printer.h"
 #include "engine/test_support/token_notation.h"
+#include "tools/vexo-expand/normalization.h"
+#include "tools/vexo-expand/printer.h"
 
 namespace vexo::check {
 

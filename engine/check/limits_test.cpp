@@ -29,6 +29,7 @@
 #include "engine/syntax/literal.h"
 #include "engine/syntax/parser.h"
 #include "engine/test_support/tool.h"
+#include "tools/vexo-expand/normalization.h"
 
 namespace {
 

@@ -23,6 +23,7 @@
 #include "engine/syntax/literal.h"
 #include "engine/syntax/parser.h"
 #include "engine/test_support/files.h"
+#include "tools/vexo-expand/normalization.h"
 
 namespace vexo {
 namespace {

@@ -13,6 +13,7 @@
 
 #include "engine/derives/derive_table.h"
 #include "engine/syntax/lexer.h"
+#include "tools/vexo-expand/normalization.h"
 
 namespace vexo {
 namespace {

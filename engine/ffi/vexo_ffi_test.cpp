@@ -11,6 +11,7 @@
 #include "engine/ffi/wire_rules.h"
 #include "engine/syntax/lexer.h"
 #include "engine/syntax/token.h"
+#include "tools/vexo-expand/normalization.h"
 
 namespace {
 

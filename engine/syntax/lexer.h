@@ -79,8 +79,4 @@ using NameNormalizer = std::string (*)(std::string_view name);
 // templates, which are ASCII, and literal texts, whose names it drops.
 LexResult lex(std::string_view source, LexOptions options, NameNormalizer normalize);
 
-// Source text as the compiler lexes it, names in NFC. Defined beside the
-// normalization in normalization.cpp, which the plug-in does not link.
-LexResult lex(std::string_view source, LexOptions options = {});
-
 }  // namespace vexo

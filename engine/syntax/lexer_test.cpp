@@ -8,6 +8,7 @@
 
 #include "engine/syntax/cursor.h"
 #include "engine/test_support/token_notation.h"
+#include "tools/vexo-expand/normalization.h"
 
 namespace vexo {
 namespace {

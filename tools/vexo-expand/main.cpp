@@ -23,9 +23,10 @@
 #include "engine/derives/derive_table.h"
 #include "engine/ffi/boundary.h"
 #include "engine/syntax/lexer.h"
-#include "engine/syntax/printer.h"
-#include "engine/syntax/scan.h"
 #include "engine/syntax/unicode.h"
+#include "normalization.h"
+#include "printer.h"
+#include "scan.h"
 
 namespace {
 
@@ -333,7 +334,9 @@ int run(int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// The command line's entry: the crate's Rust `main` (src/main.rs) calls it,
+// and native_main.cpp for the CMake build.
+extern "C" int vexo_expand_main(int argc, char** argv) {
   // The messages are static text: the memory that ran out may still be missing.
   try {
     return run(argc, argv);

@@ -1,4 +1,4 @@
-#include "engine/syntax/scan.h"
+#include "scan.h"
 
 #include <algorithm>
 #include <string_view>
