@@ -2,6 +2,8 @@
 // status and the lines that matter on each stream, in both modes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -211,6 +213,34 @@ TEST_F(ScanToolTest, ReportsEveryDefinitionAndExitsByTheWorstFile) {
     EXPECT_EQ(r.out, c.out) << c.args;
     EXPECT_EQ(r.err, c.err) << c.args;
   }
+}
+
+// A scan parses each definition on the file's one token sequence; its cost
+// must follow the file's length, not the length times the definitions.
+// Ten times the definitions may take at most twenty times as long (linear is
+// ten; a cost per definition that grows with the file gave a hundred). Each
+// figure is the better of two runs, so that a slow spell of the machine does
+// not fail the check.
+TEST_F(ScanToolTest, TakesTimeInProportionToTheFile) {
+  const auto seconds = [&](size_t definitions) {
+    std::string text;
+    for (size_t i = 0; i < definitions; ++i) text += "struct S" + std::to_string(i) + ";\n";
+    const std::string name = file("many.rs", text);
+    double best = 1e9;
+    for (int run_index = 0; run_index < 2; ++run_index) {
+      const auto start = std::chrono::steady_clock::now();
+      const Outcome r = run("--scan " + name);
+      const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+      EXPECT_EQ(r.status, 0) << r.err;
+      EXPECT_NE(r.out.find(std::to_string(definitions) + " definitions, " + std::to_string(definitions) + " accepted"),
+                std::string::npos);
+      best = std::min(best, took.count());
+    }
+    return best;
+  };
+  const double small = seconds(100000);
+  const double large = seconds(1000000);
+  EXPECT_LE(large, 20 * small) << "10^5 definitions: " << small << " s, 10^6: " << large << " s";
 }
 
 TEST_F(ScanToolTest, HelpNamesTheScanMode) {
