@@ -73,14 +73,15 @@ ParseResult on_parse_stack(F& parse) {
 
 }  // namespace
 
-ParseResult parse_derive_item_on_this_stack(const TokenSeq& input, TokenRange range, unsigned max_depth) {
-  return parse::Parser(input, range, max_depth).run();
+ParseResult parse_derive_item_on_this_stack(const TokenSeq& input, TokenRange range, unsigned max_depth,
+                                            Edition edition) {
+  return parse::Parser(input, range, max_depth, edition).run();
 }
 
-ParseResult parse_derive_item(const TokenSeq& input, TokenRange range) {
-  ParseResult shallow = parse_derive_item_on_this_stack(input, range, kInPlaceParseDepth);
+ParseResult parse_derive_item(const TokenSeq& input, TokenRange range, Edition edition) {
+  ParseResult shallow = parse_derive_item_on_this_stack(input, range, kInPlaceParseDepth, edition);
   if (!shallow.too_deep) return shallow;
-  const auto deep = [&] { return parse_derive_item_on_this_stack(input, range, kMaxParseDepth); };
+  const auto deep = [&] { return parse_derive_item_on_this_stack(input, range, kMaxParseDepth, edition); };
   return on_parse_stack(deep);
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 
 #include "engine/syntax/derive_item.h"
@@ -34,6 +35,16 @@ inline constexpr const char* kTooDeep = "nesting is too deep: vexo_derive reads 
 inline constexpr unsigned kInPlaceParseDepth = 64;
 inline constexpr size_t kParseStackBytes = size_t{64} << 20;
 
+// The edition whose keywords and syntax the parser reads. The plug-in reads
+// Any: the compiler has parsed the definition in its crate's edition before
+// it hands it over, and a stable plug-in cannot ask a span for that edition,
+// so the parser takes what any edition takes (`async` as a name where the
+// 2015 edition allows it, let chains as the 2024 edition does) and leaves to
+// the compiler what it has checked already (the contents of attributes).
+// vexo-expand reads a user's file in the edition the user names, and refuses
+// what that edition refuses, an empty attribute `#[]` included.
+enum class Edition : uint8_t { Any, E2015, E2018, E2021, E2024 };
+
 struct ParseResult {
   std::optional<DeriveItem> item;  // set on success
   ExpansionError error;            // entries at the spans where the parse failed
@@ -42,11 +53,12 @@ struct ParseResult {
 
 // Parses `range` of `input` as exactly one type definition. Tokens left after a
 // complete definition fail with "unexpected token" at the first of them.
-ParseResult parse_derive_item(const TokenSeq& input, TokenRange range);
+ParseResult parse_derive_item(const TokenSeq& input, TokenRange range, Edition edition = Edition::Any);
 inline ParseResult parse_derive_item(const TokenSeq& input) { return parse_derive_item(input, input.all()); }
 
 // The same parse on the calling thread's stack, nesting at most `max_depth`
 // levels: for the tests that measure what a level costs.
-ParseResult parse_derive_item_on_this_stack(const TokenSeq& input, TokenRange range, unsigned max_depth);
+ParseResult parse_derive_item_on_this_stack(const TokenSeq& input, TokenRange range, unsigned max_depth,
+                                            Edition edition = Edition::Any);
 
 }  // namespace vexo
