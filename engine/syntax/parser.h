@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "engine/syntax/derive_item.h"
+#include "engine/syntax/edition.h"
 #include "engine/syntax/error.h"
 #include "engine/syntax/token.h"
 
@@ -34,16 +35,6 @@ inline constexpr const char* kTooDeep = "nesting is too deep: vexo_derive reads 
 // definitions never pay for the thread.
 inline constexpr unsigned kInPlaceParseDepth = 64;
 inline constexpr size_t kParseStackBytes = size_t{64} << 20;
-
-// The edition whose keywords and syntax the parser reads. The plug-in reads
-// Any: the compiler has parsed the definition in its crate's edition before
-// it hands it over, and a stable plug-in cannot ask a span for that edition,
-// so the parser takes what any edition takes (`async` as a name where the
-// 2015 edition allows it, let chains as the 2024 edition does) and leaves to
-// the compiler what it has checked already (the contents of attributes).
-// vexo-expand reads a user's file in the edition the user names, and refuses
-// what that edition refuses, an empty attribute `#[]` included.
-enum class Edition : uint8_t { Any, E2015, E2018, E2021, E2024 };
 
 struct ParseResult {
   std::optional<DeriveItem> item;  // set on success

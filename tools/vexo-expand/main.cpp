@@ -123,8 +123,11 @@ void print_help() {
       "              read the input as that edition of Rust does: 2015, 2018, 2021\n"
       "              (the default, as `cargo new` writes) or 2024. It decides the\n"
       "              keywords (`async`, `await`, `dyn` and `try` are names in 2015\n"
-      "              only; `gen` is reserved from 2024) and the syntax (let chains\n"
-      "              from 2024); an empty attribute `#[]` is refused in every one\n"
+      "              only; `gen` is reserved from 2024), the syntax (let chains\n"
+      "              from 2024) and the tokens (a reserved prefix such as `a#b` or\n"
+      "              `c\"s\"` is two tokens before 2021 and an error or a C string\n"
+      "              from it; `##` and `#\"s\"` are errors from 2024); an empty\n"
+      "              attribute `#[]` is refused in every one\n"
       "  -h, --help  print this help\n"
       "\n"
       "A definition that does not parse still expands, to compile_error! invocations\n"
@@ -240,7 +243,7 @@ int scan(const std::vector<std::string>& files, vexo::Edition edition) {
       ++unreadable;
       continue;
     }
-    const vexo::LexResult lexed = vexo::lex(text);
+    const vexo::LexResult lexed = vexo::lex(text, vexo::LexOptions{.edition = edition});
     if (!lexed.ok) {
       std::fprintf(stderr, "%s:%u:%u: error: %s\n", name.c_str(), lexed.error_at.line, lexed.error_at.column,
                    lexed.error.c_str());
@@ -372,7 +375,7 @@ int run(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", bad.c_str());
     return kFailed;
   }
-  vexo::LexResult lexed = vexo::lex(text);
+  vexo::LexResult lexed = vexo::lex(text, vexo::LexOptions{.edition = edition});
   if (!lexed.ok) {
     std::fprintf(stderr, "%s:%u:%u: error: %s\n", name.c_str(), lexed.error_at.line, lexed.error_at.column,
                  lexed.error.c_str());
