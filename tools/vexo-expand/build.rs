@@ -91,7 +91,7 @@ fn msvc_tools(command: &mut Command) {
         }
         if let Some(found) = find_msvc_tools::find_tool(&target, tool) {
             command.env(name, found.path());
-            command.envs(found.env().iter().map(|(k, v)| (k, v)));
+            command.envs(found.env().into_iter().map(|(k, v)| (k, v)));
         }
     }
 }
