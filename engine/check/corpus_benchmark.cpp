@@ -19,8 +19,9 @@
 
 #include "engine/syntax/lexer.h"
 #include "engine/syntax/parser.h"
-#include "engine/syntax/scan.h"
 #include "engine/test_support/files.h"
+#include "tools/vexo-expand/normalization.h"
+#include "tools/vexo-expand/scan.h"
 
 namespace vexo {
 namespace {

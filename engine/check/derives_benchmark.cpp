@@ -8,6 +8,7 @@
 #include "engine/derives/derive_table.h"
 #include "engine/ffi/boundary.h"
 #include "engine/syntax/lexer.h"
+#include "tools/vexo-expand/normalization.h"
 
 namespace vexo {
 namespace {

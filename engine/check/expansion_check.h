@@ -27,9 +27,10 @@
 #include "engine/syntax/error.h"
 #include "engine/syntax/lexer.h"
 #include "engine/syntax/parser.h"
-#include "engine/syntax/printer.h"
 #include "engine/test_support/compile_errors.h"
 #include "engine/test_support/token_notation.h"
+#include "tools/vexo-expand/normalization.h"
+#include "tools/vexo-expand/printer.h"
 
 namespace vexo::check {
 

@@ -24,8 +24,9 @@
 
 #include "engine/ffi/boundary.h"
 #include "engine/syntax/lexer.h"
-#include "engine/syntax/printer.h"
 #include "engine/test_support/files.h"
+#include "tools/vexo-expand/normalization.h"
+#include "tools/vexo-expand/printer.h"
 
 namespace vexo {
 namespace {

@@ -8,7 +8,8 @@
 #include "engine/check/benchmark_support.h"
 #include "engine/ffi/boundary.h"
 #include "engine/syntax/lexer.h"
-#include "engine/syntax/printer.h"
+#include "tools/vexo-expand/normalization.h"
+#include "tools/vexo-expand/printer.h"
 
 namespace vexo {
 namespace {

@@ -22,6 +22,7 @@
 #include "engine/ffi/vexo_ffi.h"
 #include "engine/syntax/lexer.h"
 #include "engine/test_support/files.h"
+#include "tools/vexo-expand/normalization.h"
 
 namespace {
 

@@ -33,6 +33,7 @@
 #include "engine/syntax/parser.h"
 #include "engine/test_support/compile_errors.h"
 #include "engine/test_support/tool.h"
+#include "tools/vexo-expand/normalization.h"
 
 namespace {
 

@@ -19,6 +19,7 @@
 #include "engine/ffi/boundary.h"
 #include "engine/ffi/vexo_ffi.h"
 #include "engine/syntax/lexer.h"
+#include "tools/vexo-expand/normalization.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "engine/check/benchmark_support.h"
 #include "engine/syntax/lexer.h"
 #include "engine/syntax/parser.h"
+#include "tools/vexo-expand/normalization.h"
 
 namespace vexo {
 namespace {

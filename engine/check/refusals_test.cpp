@@ -24,6 +24,7 @@
 #include "engine/syntax/parser.h"
 #include "engine/test_support/compile_errors.h"
 #include "engine/test_support/files.h"
+#include "tools/vexo-expand/normalization.h"
 
 namespace vexo {
 namespace {

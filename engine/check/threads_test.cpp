@@ -16,6 +16,7 @@
 #include "engine/derives/derive_table.h"
 #include "engine/ffi/vexo_ffi.h"
 #include "engine/syntax/lexer.h"
+#include "tools/vexo-expand/normalization.h"
 
 namespace {
 

@@ -23,6 +23,7 @@
 #include "engine/frame/vexo_traits.h"
 #include "engine/syntax/unicode.h"
 #include "engine/test_support/files.h"
+#include "tools/vexo-expand/normalization.h"
 
 namespace vexo::unicode {
 namespace {

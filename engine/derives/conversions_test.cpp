@@ -14,6 +14,7 @@
 
 #include "engine/derives/derive_table.h"
 #include "engine/syntax/lexer.h"
+#include "tools/vexo-expand/normalization.h"
 
 namespace vexo {
 namespace {

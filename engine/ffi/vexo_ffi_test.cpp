@@ -12,6 +12,7 @@
 #include "engine/syntax/lexer.h"
 #include "engine/syntax/token.h"
 #include "engine/test_support/token_notation.h"
+#include "tools/vexo-expand/normalization.h"
 
 namespace {
 

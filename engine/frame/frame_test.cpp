@@ -14,6 +14,7 @@
 #include "engine/syntax/literal.h"
 #include "engine/syntax/parser.h"
 #include "engine/test_support/token_notation.h"
+#include "tools/vexo-expand/normalization.h"
 
 namespace vexo {
 namespace {

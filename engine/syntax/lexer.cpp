@@ -80,6 +80,8 @@ class Lexer {
 
  private:
   char at(size_t i) const { return i < src_.size() ? src_[i] : '\0'; }
+  // The rules of the 2015 and 2018 editions: no reserved prefixes.
+  bool before_2021() const { return options_.edition == Edition::E2015 || options_.edition == Edition::E2018; }
   unicode::Decoded decode(size_t i) const {
     return i < src_.size() ? unicode::decode_utf8(src_.substr(i)) : unicode::Decoded{};
   }
@@ -228,6 +230,7 @@ class Lexer {
       case 'b':
       case 'c': {
         const bool byte = c == 'b';
+        if (!byte && before_2021()) return ident();
         if (byte && at(start + 1) == '\'') return single_quoted(start, LitKind::Byte, start + 2);
         if (at(start + 1) == '"') return double_quoted(start, byte ? LitKind::ByteStr : LitKind::CStr, start + 2);
         if (at(start + 1) == 'r' && (at(start + 2) == '#' || at(start + 2) == '"')) {
@@ -251,6 +254,11 @@ class Lexer {
 
   bool punct() {
     const char c = src_[pos_];
+    // Reserved guards (2024 edition): `##` and `#` before a string.
+    if (c == '#' && options_.edition == Edition::E2024) {
+      if (at(pos_ + 1) == '#') return fail(pos_, "reserved multi-hash token is forbidden");
+      if (at(pos_ + 1) == '"') return fail(pos_, "invalid string literal");
+    }
     Spacing spacing;
     if (options_.joint_between_tokens) {
       // Joint when another punctuation token follows with nothing between;
@@ -319,7 +327,7 @@ class Lexer {
     // Reserved prefixes (2021 edition): an identifier directly followed by
     // `#`, `"` or `'` is an error rather than two tokens.
     const char next = at(end);
-    if (next == '#' || next == '"' || next == '\'') {
+    if ((next == '#' || next == '"' || next == '\'') && !before_2021()) {
       return fail(start, "prefix `" + std::string(name) + "` is unknown");
     }
     push_name(name, span_at(start), false);
@@ -358,7 +366,7 @@ class Lexer {
         f.length > 0 && at(second) != '\'' && (is_id_start(f.c) || (f.c < 0x80 && is_digit(static_cast<char>(f.c))));
     if (!can_be_lifetime) return single_quoted(start, LitKind::Char, first);
 
-    if (f.c == 'r' && at(first + 1) == '#' && is_id_start(char_at(first + 2))) {
+    if (f.c == 'r' && at(first + 1) == '#' && is_id_start(char_at(first + 2)) && !before_2021()) {
       const size_t end = eat_ident(first + 2);
       const std::string_view name = src_.substr(first + 2, end - first - 2);
       if (!can_be_raw(name)) return fail(start, "`" + std::string(name) + "` cannot be a raw lifetime");
@@ -371,7 +379,7 @@ class Lexer {
     const size_t end = eat_id_continue(second);
     if (at(end) == '\'') return finish_quoted(start, LitKind::Char, first, end, end + 1);
     if (starts_with_number) return fail(start, "lifetimes cannot start with a number");
-    if (at(end) == '#') {
+    if (at(end) == '#' && !before_2021()) {
       return fail(start, "prefix `" + std::string(src_.substr(start, end - start)) + "` is unknown");
     }
     push_lifetime(start, src_.substr(first, end - first), false);

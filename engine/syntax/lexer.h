@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/syntax/edition.h"
 #include "engine/syntax/token.h"
 
 namespace vexo {
@@ -55,6 +56,10 @@ struct LexOptions {
   // multi-character operator such as `::`, `->`, `=>` or `==`; every operator's
   // last character stands Alone.
   bool joint_between_tokens = true;
+  // Before 2021 a reserved prefix (`a#b`, `c"s"`, `'a#b`, `'r#a`) is two or
+  // more tokens instead of an error or a C string or raw lifetime; from 2024
+  // `##` and `#"s"` are errors.
+  Edition edition = Edition::Any;
 };
 
 struct LexResult {
@@ -78,9 +83,5 @@ using NameNormalizer = std::string (*)(std::string_view name);
 // not ASCII. The plug-in calls it with none: it lexes only its generators'
 // templates, which are ASCII, and literal texts, whose names it drops.
 LexResult lex(std::string_view source, LexOptions options, NameNormalizer normalize);
-
-// Source text as the compiler lexes it, names in NFC. Defined beside the
-// normalization in normalization.cpp, which the plug-in does not link.
-LexResult lex(std::string_view source, LexOptions options = {});
 
 }  // namespace vexo

@@ -8,6 +8,7 @@
 
 #include "engine/syntax/cursor.h"
 #include "engine/test_support/token_notation.h"
+#include "tools/vexo-expand/normalization.h"
 
 namespace vexo {
 namespace {
@@ -204,6 +205,47 @@ TEST(Lexer, DeepNestingUsesNoRecursion) {
   EXPECT_FALSE(open.ok);
   EXPECT_EQ(open.error, "unclosed delimiter: `(`");
   EXPECT_EQ(open.error_at.column, kDepth);
+}
+
+// The editions' lexical rules: reserved prefixes are errors from 2021 and
+// several tokens before (a C string and a raw lifetime among them), guarded
+// strings and `##` errors from 2024. Edition::Any lexes by the 2021 rules.
+TEST(Lexer, ByEdition) {
+  struct Case {
+    std::string source;
+    std::string before_2021;
+    std::string from_2021;
+    std::string in_2024;
+  };
+  const Case cases[] = {
+      {.source = "a#b", .before_2021 = "a # b", .from_2021 = "error: prefix `a` is unknown"},
+      {.source = "match\"s\"", .before_2021 = "match str:\"s\"", .from_2021 = "error: prefix `match` is unknown"},
+      {.source = "c\"s\" cr\"t\"",
+       .before_2021 = "c str:\"s\" cr str:\"t\"",
+       .from_2021 = "c_str:c\"s\" c_str_raw:cr\"t\""},
+      {.source = "'r#a", .before_2021 = "'r # a", .from_2021 = "'r#a"},
+      {.source = "'a#b", .before_2021 = "'a # b", .from_2021 = "error: prefix `'a` is unknown"},
+      {.source = "r#a#b b\"s\" r#\"t\"#",
+       .before_2021 = "r#a # b byte_str:b\"s\" str_raw:r#\"t\"#",
+       .from_2021 = "r#a # b byte_str:b\"s\" str_raw:r#\"t\"#"},
+      {.source = "## a",
+       .before_2021 = "## a",
+       .from_2021 = "## a",
+       .in_2024 = "error: reserved multi-hash token is forbidden"},
+      {.source = "#\"s\"#",
+       .before_2021 = "# str:\"s\" #",
+       .from_2021 = "# str:\"s\" #",
+       .in_2024 = "error: invalid string literal"},
+      {.source = "# \"s\" #[a] #!", .before_2021 = "# str:\"s\" # [ a ] #!", .from_2021 = "# str:\"s\" # [ a ] #!"},
+  };
+  for (const Case& c : cases) {
+    const std::string in_2024 = c.in_2024.empty() ? c.from_2021 : c.in_2024;
+    EXPECT_EQ(render(lex(c.source, {.edition = Edition::E2015})), c.before_2021) << c.source;
+    EXPECT_EQ(render(lex(c.source, {.edition = Edition::E2018})), c.before_2021) << c.source;
+    EXPECT_EQ(render(lex(c.source, {.edition = Edition::E2021})), c.from_2021) << c.source;
+    EXPECT_EQ(render(lex(c.source, {.edition = Edition::Any})), c.from_2021) << c.source;
+    EXPECT_EQ(render(lex(c.source, {.edition = Edition::E2024})), in_2024) << c.source;
+  }
 }
 
 TEST(Lexer, Errors) {

@@ -81,19 +81,28 @@ ParseResult on_parse_stack(F& parse, size_t stack_bytes) {
 
 }  // namespace
 
-ParseResult parse_derive_item_on_this_stack(const TokenSeq& input, TokenRange range, unsigned max_depth) {
-  return parse::Parser(input, range, max_depth).run();
+ParseResult parse_derive_item_on_this_stack(const TokenSeq& input, TokenRange range, unsigned max_depth,
+                                            Edition edition) {
+  return parse::Parser(input, range, max_depth, edition).run();
 }
 
-ParseResult parse_derive_item(const TokenSeq& input, TokenRange range, size_t stack_bytes) {
-  ParseResult shallow = parse_derive_item_on_this_stack(input, range, kInPlaceParseDepth);
+namespace {
+
+ParseResult parse_with_stack(const TokenSeq& input, TokenRange range, Edition edition, size_t stack_bytes) {
+  ParseResult shallow = parse_derive_item_on_this_stack(input, range, kInPlaceParseDepth, edition);
   if (!shallow.too_deep) return shallow;
-  const auto deep = [&] { return parse_derive_item_on_this_stack(input, range, kMaxParseDepth); };
+  const auto deep = [&] { return parse_derive_item_on_this_stack(input, range, kMaxParseDepth, edition); };
   return on_parse_stack(deep, stack_bytes);
 }
 
-ParseResult parse_derive_item(const TokenSeq& input, TokenRange range) {
-  return parse_derive_item(input, range, kParseStackBytes);
+}  // namespace
+
+ParseResult parse_derive_item(const TokenSeq& input, TokenRange range, size_t stack_bytes) {
+  return parse_with_stack(input, range, Edition::Any, stack_bytes);
+}
+
+ParseResult parse_derive_item(const TokenSeq& input, TokenRange range, Edition edition) {
+  return parse_with_stack(input, range, edition, kParseStackBytes);
 }
 
 }  // namespace vexo

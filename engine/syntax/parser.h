@@ -6,10 +6,12 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <system_error>
 
 #include "engine/syntax/derive_item.h"
+#include "engine/syntax/edition.h"
 #include "engine/syntax/error.h"
 #include "engine/syntax/token.h"
 
@@ -53,7 +55,7 @@ struct ParseResult {
 
 // Parses `range` of `input` as exactly one type definition. Tokens left after a
 // complete definition fail with "unexpected token" at the first of them.
-ParseResult parse_derive_item(const TokenSeq& input, TokenRange range);
+ParseResult parse_derive_item(const TokenSeq& input, TokenRange range, Edition edition = Edition::Any);
 inline ParseResult parse_derive_item(const TokenSeq& input) { return parse_derive_item(input, input.all()); }
 
 // The same with the deep parse's thread asking for `stack_bytes`: the tests
@@ -62,6 +64,7 @@ ParseResult parse_derive_item(const TokenSeq& input, TokenRange range, size_t st
 
 // The same parse on the calling thread's stack, nesting at most `max_depth`
 // levels: for the tests that measure what a level costs.
-ParseResult parse_derive_item_on_this_stack(const TokenSeq& input, TokenRange range, unsigned max_depth);
+ParseResult parse_derive_item_on_this_stack(const TokenSeq& input, TokenRange range, unsigned max_depth,
+                                            Edition edition = Edition::Any);
 
 }  // namespace vexo

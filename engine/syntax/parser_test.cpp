@@ -13,6 +13,7 @@
 
 #include "engine/syntax/lexer.h"
 #include "engine/test_support/parse_testing.h"
+#include "tools/vexo-expand/normalization.h"
 
 namespace vexo::parse_testing {
 namespace {

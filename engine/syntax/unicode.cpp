@@ -1,6 +1,6 @@
 // Property lookups by binary search over generated range tables, with the
 // ASCII answers computed directly since nearly all input is ASCII. NFC is in
-// normalization.cpp, which only the tools and tests link.
+// tools/vexo-expand/normalization.cpp, which only the tools and tests link.
 #include "engine/syntax/unicode.h"
 
 #include "engine/syntax/unicode_tables.h"

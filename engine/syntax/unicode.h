@@ -32,19 +32,4 @@ Decoded decode_utf8(std::string_view s);
 // Appends the UTF-8 form of `c`, a Unicode scalar value.
 void append_utf8(std::string& out, char32_t c);
 
-// Normalization, in normalization.cpp: the tools and tests link it, the
-// plug-in does not.
-
-// The canonical combining class of `c`; 0 for a starter.
-uint8_t combining_class(char32_t c);
-
-// `text`, valid UTF-8, in Normalization Form C, as the compiler normalizes
-// every identifier it lexes.
-std::string to_nfc(std::string_view text);
-// `text`, valid UTF-8, fully decomposed and in canonical order (NFD).
-std::string to_nfd(std::string_view text);
-// True when `text` is in NFC by the quick check alone, as all ASCII text and
-// nearly all other text is; false when to_nfc has to look closer.
-bool nfc_quick_check(std::string_view text);
-
 }  // namespace vexo::unicode

@@ -1,7 +1,7 @@
 // The generated Unicode tables, the row types they are made of and their
-// binary search, for unicode.cpp (properties) and normalization.cpp (NFC).
-// The tables are constexpr and so internal to each source: a source compiles
-// and keeps only the tables it uses.
+// binary search, for unicode.cpp (properties) and
+// tools/vexo-expand/normalization.cpp (NFC). The tables are constexpr and so
+// internal to each source: a source compiles and keeps only the tables it uses.
 #pragma once
 
 #include <cstddef>

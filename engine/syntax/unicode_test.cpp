@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "tools/vexo-expand/normalization.h"
+
 namespace vexo::unicode {
 namespace {
 

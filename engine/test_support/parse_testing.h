@@ -17,6 +17,7 @@
 #include "engine/syntax/parse/context.h"
 #include "engine/syntax/parser.h"
 #include "engine/test_support/token_notation.h"
+#include "tools/vexo-expand/normalization.h"
 
 namespace vexo::parse_testing {
 

@@ -20,8 +20,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/syntax/printer.h"
 #include "engine/syntax/token.h"
+#include "tools/vexo-expand/printer.h"
 
 namespace vexo::test_support {
 

@@ -3,7 +3,8 @@
 // The input goes through the same lexer and the same `expand` entry as a
 // real expansion; only the host's token conversion is left out. With
 // `--scan` it instead checks that the parser takes every struct, enum and
-// union definition in whole source files.
+// union definition in whole source files. Either reads its input as the
+// edition of `--edition` does (2021 by default, as `cargo new` writes).
 //
 // Input is read up to the lexer's limit and no further, and every exception,
 // an allocation failure included, ends the run with a message and exit
@@ -23,16 +24,66 @@
 #include "engine/derives/derive_table.h"
 #include "engine/ffi/boundary.h"
 #include "engine/syntax/lexer.h"
-#include "engine/syntax/printer.h"
-#include "engine/syntax/scan.h"
+#include "engine/syntax/parser.h"
 #include "engine/syntax/unicode.h"
+#include "normalization.h"
+#include "printer.h"
+#include "scan.h"
 
 namespace {
 
 enum ExitStatus { kExpanded = 0, kAborted = 1, kFailed = 2 };
 
-constexpr std::string_view kFailedLine = "usage: vexo-expand [--tokens] DERIVE [FILE]\n";
-constexpr std::string_view kScanUsageLine = "       vexo-expand --scan FILE...\n";
+constexpr std::string_view kFailedLine = "usage: vexo-expand [--edition EDITION] [--tokens] DERIVE [FILE]\n";
+constexpr std::string_view kScanUsageLine = "       vexo-expand --scan [--edition EDITION] FILE...\n";
+
+struct EditionName {
+  std::string_view name;
+  vexo::Edition edition;
+};
+constexpr EditionName kEditions[] = {
+    {"2015", vexo::Edition::E2015},
+    {"2018", vexo::Edition::E2018},
+    {"2021", vexo::Edition::E2021},
+    {"2024", vexo::Edition::E2024},
+};
+constexpr vexo::Edition kDefaultEdition = vexo::Edition::E2021;
+
+std::string_view edition_name(vexo::Edition edition) {
+  for (const EditionName& e : kEditions) {
+    if (e.edition == edition) return e.name;
+  }
+  return "2021";
+}
+
+enum class Option { kNotThis, kRead, kBad };
+
+// `--edition E` or `--edition=E` at argv[i]: kRead with `i` on its last word,
+// kBad with `error` set when the value is missing or names no edition, or
+// kNotThis for any other argument.
+Option edition_option(int argc, char** argv, int& i, vexo::Edition& edition, std::string& error) {
+  const std::string_view arg = argv[i];
+  std::string_view value;
+  if (arg == "--edition") {
+    if (i + 1 >= argc) {
+      error = "--edition needs a value: 2015, 2018, 2021 or 2024";
+      return Option::kBad;
+    }
+    value = argv[++i];
+  } else if (arg.starts_with("--edition=")) {
+    value = arg.substr(10);
+  } else {
+    return Option::kNotThis;
+  }
+  for (const EditionName& e : kEditions) {
+    if (e.name == value) {
+      edition = e.edition;
+      return Option::kRead;
+    }
+  }
+  error = "unknown edition `" + std::string(value) + "`; editions: 2015, 2018, 2021, 2024";
+  return Option::kBad;
+}
 
 std::string known_derives() {
   std::string names;
@@ -68,21 +119,32 @@ void print_help() {
       "              parser's first error, then a summary. Definitions nested in\n"
       "              modules, functions, impl and trait blocks and blocks count; macro\n"
       "              definitions and the input of macro invocations are skipped\n"
+      "  --edition EDITION\n"
+      "              read the input as that edition of Rust does: 2015, 2018, 2021\n"
+      "              (the default, as `cargo new` writes) or 2024. It decides the\n"
+      "              keywords (`async`, `await`, `dyn` and `try` are names in 2015\n"
+      "              only; `gen` is reserved from 2024), the syntax (let chains\n"
+      "              from 2024) and the tokens (a reserved prefix such as `a#b` or\n"
+      "              `c\"s\"` is two tokens before 2021 and an error or a C string\n"
+      "              from it; `##` and `#\"s\"` are errors from 2024); an empty\n"
+      "              attribute `#[]` is refused in every one\n"
       "  -h, --help  print this help\n"
       "\n"
       "A definition that does not parse still expands, to compile_error! invocations\n"
-      "that carry the parser's messages, as the compiler would see them.\n"
+      "that carry the parser's messages, as the compiler would see them. One that\n"
+      "the derive could read but the edition refuses never reaches a derive: the\n"
+      "compiler stops at it, and so does vexo-expand (exit status 2).\n"
       "\n"
       "Exit status:\n"
       "  0  the derive returned tokens (compile_error! tokens included)\n"
       "  1  the derive refused the input; standard error gets `error: ` and its message\n"
-      "  2  a usage error (unknown option, missing or unknown DERIVE, extra arguments),\n"
-      "     a FILE that cannot be read or is larger than 256 MiB, input that is not\n"
-      "     UTF-8 text or does not lex (reported as FILE:line:column), or memory that\n"
-      "     ran out\n"
+      "  2  a usage error (unknown option, edition or DERIVE, missing DERIVE, extra\n"
+      "     arguments), a FILE that cannot be read or is larger than 256 MiB, input\n"
+      "     that is not UTF-8 text, does not lex, or holds a definition the edition\n"
+      "     refuses (each reported as FILE:line:column), or memory that ran out\n"
       "With --scan: 0 when every definition parses, 1 when some are refused, 2 when\n"
       "a FILE cannot be read, is too large or does not lex (reported; the other files\n"
-      "are scanned).\n";
+      "are scanned), or for a usage error.\n";
   std::fputs(help.c_str(), stdout);
 }
 
@@ -168,7 +230,7 @@ bool read_source(const std::string& name, std::string& text) {
 }
 
 // `--scan FILE...`: every definition of every file through the parser.
-int scan(const std::vector<std::string>& files) {
+int scan(const std::vector<std::string>& files, vexo::Edition edition) {
   size_t found = 0, accepted = 0, unreadable = 0;
   for (const std::string& name : files) {
     std::string text;
@@ -181,7 +243,7 @@ int scan(const std::vector<std::string>& files) {
       ++unreadable;
       continue;
     }
-    const vexo::LexResult lexed = vexo::lex(text);
+    const vexo::LexResult lexed = vexo::lex(text, vexo::LexOptions{.edition = edition});
     if (!lexed.ok) {
       std::fprintf(stderr, "%s:%u:%u: error: %s\n", name.c_str(), lexed.error_at.line, lexed.error_at.column,
                    lexed.error.c_str());
@@ -189,7 +251,7 @@ int scan(const std::vector<std::string>& files) {
       continue;
     }
     std::string out;
-    for (const vexo::ScannedDefinition& def : vexo::scan_definitions(lexed.tokens)) {
+    for (const vexo::ScannedDefinition& def : vexo::scan_definitions(lexed.tokens, edition)) {
       ++found;
       const vexo::LineCol at = lexed.spans[lexed.tokens[def.keyword].span.id];
       out += name + ":" + std::to_string(at.line) + ": " + (def.accepted ? "accepted " : "refused ") +
@@ -221,7 +283,7 @@ int scan(const std::vector<std::string>& files) {
 }
 
 int scan_usage_error(const std::string& message) {
-  std::fprintf(stderr, "error: %s\nusage: vexo-expand --scan FILE...\n", message.c_str());
+  std::fprintf(stderr, "error: %s\nusage: vexo-expand --scan [--edition EDITION] FILE...\n", message.c_str());
   return kFailed;
 }
 
@@ -229,9 +291,16 @@ int scan_usage_error(const std::string& message) {
 // and everything after `--` is a file.
 int scan_main(int argc, char** argv) {
   std::vector<std::string> files;
+  vexo::Edition edition = kDefaultEdition;
   bool options_done = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
+    std::string error;
+    if (!options_done) {
+      const Option read = edition_option(argc, argv, i, edition, error);
+      if (read == Option::kBad) return scan_usage_error(error);
+      if (read == Option::kRead) continue;
+    }
     if (!options_done && arg == "--") {
       options_done = true;
     } else if (!options_done && arg == "--scan") {
@@ -247,7 +316,7 @@ int scan_main(int argc, char** argv) {
     }
   }
   if (files.empty()) return scan_usage_error("--scan needs at least one FILE");
-  return scan(files);
+  return scan(files, edition);
 }
 
 int run(int argc, char** argv) {
@@ -255,6 +324,7 @@ int run(int argc, char** argv) {
     if (std::string_view(argv[i]) == "--scan") return scan_main(argc, argv);
   }
   bool tokens = false;
+  vexo::Edition edition = kDefaultEdition;
   bool options_done = false;
   std::string_view derive;
   std::string_view file;
@@ -262,6 +332,10 @@ int run(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (!options_done && arg.size() > 1 && arg[0] == '-') {
+      std::string error;
+      const Option read = edition_option(argc, argv, i, edition, error);
+      if (read == Option::kBad) return usage_error(error);
+      if (read == Option::kRead) continue;
       if (arg == "--") {
         options_done = true;
       } else if (arg == "--tokens") {
@@ -301,13 +375,23 @@ int run(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", bad.c_str());
     return kFailed;
   }
-  vexo::LexResult lexed = vexo::lex(text);
+  vexo::LexResult lexed = vexo::lex(text, vexo::LexOptions{.edition = edition});
   if (!lexed.ok) {
     std::fprintf(stderr, "%s:%u:%u: error: %s\n", name.c_str(), lexed.error_at.line, lexed.error_at.column,
                  lexed.error.c_str());
     return kFailed;
   }
 
+  // The derive reads what any edition takes; what this edition refuses of it
+  // stops the compiler before a derive runs.
+  if (const vexo::ParseResult strict = vexo::parse_derive_item(lexed.tokens, lexed.tokens.all(), edition);
+      !strict.item && !strict.error.empty() && vexo::parse_derive_item(lexed.tokens).item) {
+    const vexo::ErrorEntry& first = strict.error.entries.front();
+    const vexo::LineCol at = first.start.is_call_site() ? vexo::LineCol{} : lexed.spans[first.start.id];
+    std::fprintf(stderr, "%s:%u:%u: error: %s (in the %.*s edition)\n", name.c_str(), at.line, at.column,
+                 first.message.c_str(), static_cast<int>(edition_name(edition).size()), edition_name(edition).data());
+    return kFailed;
+  }
   const vexo::Expansion expansion = vexo::expand(derive, lexed.tokens);
   switch (expansion.status) {
     case vexo::Expansion::Status::Ok:
@@ -339,7 +423,9 @@ int run(int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// The command line's entry: the crate's Rust `main` (src/main.rs) calls it,
+// and native_main.cpp for the CMake build.
+extern "C" int vexo_expand_main(int argc, char** argv) {
   // The messages are static text: the memory that ran out may still be missing.
   try {
     return run(argc, argv);

@@ -2,7 +2,9 @@
 // status and the lines that matter on each stream, in both modes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -46,8 +48,8 @@ TEST_F(VexoExpandTest, ExitStatusAndMessages) {
       {.name = "help",
        .args = "--help",
        .status = 0,
-       .out_has = {"usage: vexo-expand [--tokens] DERIVE [FILE]", "--tokens", "line:column", "call-site",
-                   "Exit status:", "  0  ", "  1  ", "  2  "}},
+       .out_has = {"usage: vexo-expand [--edition EDITION] [--tokens] DERIVE [FILE]", "--tokens", "line:column",
+                   "call-site", "Exit status:", "  0  ", "  1  ", "  2  "}},
       {.name = "unknown option",
        .args = "--frobnicate FromPrimitive",
        .status = 2,
@@ -129,6 +131,51 @@ TEST_F(VexoExpandTest, ExitStatusAndMessages) {
        .status = 0,
        .out_has = {"\nident const call-site\n", "  ident Color 1:6\n", "  punct ':' joint call-site\n",
                    "      ident Red 2:5\n"}},
+      // The edition: the derive reads any edition's words, the compiler only
+      // its crate's, and stops first.
+      {.name = "a keyword of the edition named",
+       .args = "--edition 2018 Zero",
+       .input = "struct Meters(async);",
+       .status = 2,
+       .err_has = {"<stdin>:1:15: error: expected type, found keyword `async` (in the 2018 edition)\n"}},
+      {.name = "the same word a name in 2015",
+       .args = "--edition=2015 Zero",
+       .input = "struct Meters(async);",
+       .status = 0,
+       .out_has = {"<async as _vexo_traits::Zero>::zero()"}},
+      {.name = "2021 by default, where gen is a name",
+       .args = "Zero {input}",
+       .input = "struct Meters(gen);",
+       .status = 0,
+       .out_has = {"<gen as _vexo_traits::Zero>::zero()"}},
+      {.name = "gen reserved in 2024",
+       .args = "Zero --edition 2024 {input}",
+       .input = "struct Meters(gen);",
+       .status = 2,
+       .err_has = {"{input}:1:15: error: expected type, found keyword `gen` (in the 2024 edition)\n"}},
+      {.name = "an empty attribute, in any edition",
+       .args = "--edition 2024 Zero",
+       .input = "#[]\nstruct Meters(f64);",
+       .status = 2,
+       .err_has = {"<stdin>:1:2: error: unexpected end of input, expected identifier"}},
+      {.name = "a reserved prefix, two tokens before 2021",
+       .args = "--edition 2018 Zero",
+       .input = "struct Meters([u8; { m!(a#b); 1 }]);",
+       .status = 0,
+       .out_has = {"m!(a #b);"}},
+      {.name = "a reserved prefix, an error from 2021",
+       .args = "Zero",
+       .input = "struct Meters([u8; { m!(a#b); 1 }]);",
+       .status = 2,
+       .err_has = {"<stdin>:1:25: error: prefix `a` is unknown\n"}},
+      {.name = "unknown edition",
+       .args = "--edition 2019 Zero",
+       .status = 2,
+       .err_has = {"error: unknown edition `2019`; editions: 2015, 2018, 2021, 2024\n", "usage: vexo-expand"}},
+      {.name = "edition without its value",
+       .args = "Zero --edition",
+       .status = 2,
+       .err_has = {"error: --edition needs a value: 2015, 2018, 2021 or 2024\n"}},
       {.name = "a definition that does not parse becomes compile errors",
        .args = "FromPrimitive",
        .input = "struct Meters(f64); fn extra() {}",
@@ -243,11 +290,11 @@ TEST_F(ScanToolTest, ReportsEveryDefinitionAndExitsByTheWorstFile) {
       {.args = "--scan",
        .status = 2,
        .out = "",
-       .err = "error: --scan needs at least one FILE\nusage: vexo-expand --scan FILE...\n"},
+       .err = "error: --scan needs at least one FILE\nusage: vexo-expand --scan [--edition EDITION] FILE...\n"},
       {.args = "--scan --tokens good.rs",
        .status = 2,
        .out = "",
-       .err = "error: `--tokens` does not go with --scan\nusage: vexo-expand --scan FILE...\n"},
+       .err = "error: `--tokens` does not go with --scan\nusage: vexo-expand --scan [--edition EDITION] FILE...\n"},
   };
   for (const Case& c : cases) {
     const Outcome r = run(c.args);
@@ -257,10 +304,88 @@ TEST_F(ScanToolTest, ReportsEveryDefinitionAndExitsByTheWorstFile) {
   }
 }
 
+// A scan parses each definition on the file's one token sequence; its cost
+// must follow the file's length, not the length times the definitions.
+// Ten times the definitions may take at most twenty times as long (linear is
+// ten; a cost per definition that grows with the file gave a hundred). Each
+// figure is the better of two runs, so that a slow spell of the machine does
+// not fail the check.
+TEST_F(ScanToolTest, TakesTimeInProportionToTheFile) {
+  const auto seconds = [&](size_t definitions) {
+    std::string text;
+    for (size_t i = 0; i < definitions; ++i) text += "struct S" + std::to_string(i) + ";\n";
+    const std::string name = file("many.rs", text);
+    double best = 1e9;
+    for (int run_index = 0; run_index < 2; ++run_index) {
+      const auto start = std::chrono::steady_clock::now();
+      const Outcome r = run("--scan " + name);
+      const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+      EXPECT_EQ(r.status, 0) << r.err;
+      EXPECT_NE(r.out.find(std::to_string(definitions) + " definitions, " + std::to_string(definitions) + " accepted"),
+                std::string::npos);
+      best = std::min(best, took.count());
+    }
+    return best;
+  };
+  const double small = seconds(100000);
+  const double large = seconds(1000000);
+  EXPECT_LE(large, 20 * small) << "10^5 definitions: " << small << " s, 10^6: " << large << " s";
+}
+
+// Each definition is read as the edition named reads it: its keywords and
+// its syntax. The sources below are accepted in the editions listed and
+// refused in the others, with the message given.
+TEST_F(ScanToolTest, ReadsEachDefinitionAsTheEditionDoes) {
+  struct Case {
+    const char* source;
+    std::vector<std::string> accepted_in;
+    std::string refusal = {};
+  };
+  const Case cases[] = {
+      {.source = "struct S { async: u8, await: u8, dyn: u8, try: u8 }",
+       .accepted_in = {"2015"},
+       .refusal = "expected identifier, found keyword `async` at 1:12"},
+      {.source = "struct S { r#async: u8, r#dyn: u8, r#gen: u8 }", .accepted_in = {"2015", "2018", "2021", "2024"}},
+      {.source = "struct S { gen: u8 }",
+       .accepted_in = {"2015", "2018", "2021"},
+       .refusal = "expected identifier, found keyword `gen` at 1:12"},
+      {.source = "struct S(Box<dyn Send>, Box<dyn::Path>);",
+       .accepted_in = {"2015"},
+       .refusal = "expected type, found keyword `dyn` at 1:29"},
+      // An async block in 2015 is a struct literal of a type named `async`.
+      {.source = "struct S([u8; async { 1 }]);",
+       .accepted_in = {"2018", "2021", "2024"},
+       .refusal = "unexpected end of input, expected `:` at 1:21"},
+      {.source = "enum E { A = { let a = Some(1); if let Some(x) = a && x > 0 { 1 } else { 0 } } }",
+       .accepted_in = {"2024"},
+       .refusal = "let chains are only allowed in Rust 2024 or later at 1:36"},
+      {.source = "enum E { A = { if let Some(x) = Some(1) { x } else { 0 } } }",
+       .accepted_in = {"2015", "2018", "2021", "2024"}},
+      {.source = "#[]\nstruct S;", .accepted_in = {}, .refusal = "unexpected end of input, expected identifier at 1:2"},
+      {.source = "struct S {\n    #[]\n    a: u8,\n}", .accepted_in = {}, .refusal = "at 2:6"},
+  };
+  for (const Case& c : cases) {
+    file("d.rs", std::string(c.source) + "\n");
+    for (const std::string edition : {"2015", "2018", "2021", "2024"}) {
+      const Outcome r = run("--scan --edition " + edition + " d.rs");
+      const bool accepted = std::find(c.accepted_in.begin(), c.accepted_in.end(), edition) != c.accepted_in.end();
+      EXPECT_EQ(r.status, accepted ? 0 : 1) << c.source << " in " << edition << "\n" << r.out << r.err;
+      EXPECT_NE(r.out.find(accepted ? ": accepted " : ": refused "), std::string::npos)
+          << c.source << " in " << edition;
+      if (!accepted)
+        EXPECT_NE(r.out.find(c.refusal), std::string::npos) << c.source << " in " << edition << "\n" << r.out;
+    }
+  }
+  // Without --edition, 2021.
+  file("d.rs", "struct S { gen: u8, dyn: u8 }\n");
+  EXPECT_NE(run("--scan d.rs").out.find("refused struct S: expected identifier, found keyword `dyn`"),
+            std::string::npos);
+}
+
 TEST_F(ScanToolTest, HelpNamesTheScanMode) {
   const Outcome r = run("--help");
   EXPECT_EQ(r.status, 0);
-  EXPECT_NE(r.out.find("vexo-expand --scan FILE..."), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("vexo-expand --scan [--edition EDITION] FILE..."), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("1 when some are refused"), std::string::npos) << r.out;
 }
 

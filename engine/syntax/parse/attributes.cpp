@@ -3,15 +3,18 @@
 
 namespace vexo::parse {
 
-// `#` and a bracket group. The group's contents are not read: any token
-// trees are taken, since the helper attributes' shapes are judged where
-// they are used and the compiler has checked all others.
+// `#` and a bracket group. The group's contents are not read beyond their
+// first token: any token trees are taken, since the helper attributes' shapes
+// are judged where they are used and the compiler has checked all others.
+// An empty group, which the compiler refuses, is refused when the parser
+// reads a file in a named edition; a definition the compiler hands over
+// (Edition::Any) never holds one.
 bool Parser::parse_outer_attrs(std::vector<Attribute>* out) {
   while (cur_.is_punct('#')) {
     if (cur_.is_punct('!', 1)) return fail_here(kInnerAttribute);
     uint32_t pound = cur_.index();
     cur_.bump();
-    if (!cur_.is_group(Delimiter::Bracket)) return expected(Alt::open(Delimiter::Bracket));
+    if (!parse_attr_group()) return false;
     if (out != nullptr) out->push_back(Attribute{pound, cur_.index()});
     cur_.bump();
   }
@@ -21,10 +24,23 @@ bool Parser::parse_outer_attrs(std::vector<Attribute>* out) {
 bool Parser::parse_inner_attrs() {
   while (cur_.is_punct('#') && cur_.is_punct('!', 1)) {
     cur_.bump(2);
-    if (!cur_.is_group(Delimiter::Bracket)) return expected(Alt::open(Delimiter::Bracket));
+    if (!parse_attr_group()) return false;
     cur_.bump();
   }
   return true;
+}
+
+// The bracket group at the cursor, not empty outside Edition::Any; the
+// cursor stays on it.
+bool Parser::parse_attr_group() {
+  if (!cur_.is_group(Delimiter::Bracket)) return expected(Alt::open(Delimiter::Bracket));
+  if (edition_ == Edition::Any) return true;
+  const Cursor outer = cur_;
+  cur_ = outer.inside(outer.index());
+  const bool empty = cur_.at_end();
+  if (empty) expected(Construct::Identifier);
+  cur_ = outer;
+  return !empty;
 }
 
 // `pub`, `pub(crate)`, `pub(self)`, `pub(super)`, `pub(in path)`. In a tuple

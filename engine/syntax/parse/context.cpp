@@ -46,12 +46,34 @@ void Alt::append_to(std::string& out) const {
   out += '`';
 }
 
-Parser::Parser(const TokenSeq& seq, TokenRange range, unsigned max_depth)
-    : seq_(seq), range_(range), cur_(seq, range), max_depth_(max_depth) {
-  kw_.assign(seq.size(), static_cast<uint8_t>(Kw::None));
+namespace {
+
+// The keyword a word is in `edition`: a keyword of a later edition is a plain
+// word before it (`async` in 2015, `gen` before 2024), as for the compiler.
+// `dyn` stays itself in 2015, where the type parser reads it by context.
+Kw keyword_in(Kw w, Edition edition) {
+  switch (w) {
+    case Kw::Async:
+    case Kw::Await:
+    case Kw::Try:
+      return edition == Edition::E2015 ? Kw::None : w;
+    case Kw::Gen:
+      return edition == Edition::Any || edition == Edition::E2024 ? w : Kw::None;
+    default:
+      return w;
+  }
+}
+
+}  // namespace
+
+Parser::Parser(const TokenSeq& seq, TokenRange range, unsigned max_depth, Edition edition)
+    : seq_(seq), range_(range), cur_(seq, range), max_depth_(max_depth), edition_(edition) {
+  kw_.assign(range.size(), static_cast<uint8_t>(Kw::None));
   for (uint32_t i = range.begin; i < range.end; ++i) {
     const Token& t = seq[i];
-    if (t.is_ident() && !t.raw()) kw_[i] = static_cast<uint8_t>(keyword_of(seq.text_of(t)));
+    if (t.is_ident() && !t.raw()) {
+      kw_[i - range.begin] = static_cast<uint8_t>(keyword_in(keyword_of(seq.text_of(t)), edition));
+    }
   }
 }
 
@@ -73,8 +95,8 @@ bool Parser::expected_text(std::string_view what) {
   uint32_t i = cur_.index();
   if (i >= cur_.end()) return fail(end_span(), kExpectedAtEnd, what);
   std::string message = kExpected.with(what);
-  Kw w = static_cast<Kw>(kw_[i]);
-  if (w != Kw::None && w < kFirstIdentifierKeyword) message += kFoundKeyword.with(seq_.text_of(i));
+  Kw w = kw_at(i);
+  if (reserved(w)) message += kFoundKeyword.with(seq_.text_of(i));
   return fail_with(seq_[i].span, std::move(message));
 }
 
@@ -102,10 +124,11 @@ bool Parser::fragment(bool type, bool& whole) {
   whole = false;
   uint32_t g = cur_.pos();
   if (g >= cur_.end() || !seq_[g].is_group(Delimiter::None)) return true;
-  if (memo_.empty()) memo_.assign(seq_.size(), 0);
+  if (memo_.empty()) memo_.assign(range_.size(), 0);
+  uint8_t& memo = memo_[g - range_.begin];
   const uint8_t tried = type ? kTypeTried : kExprTried;
   const uint8_t taken = type ? kTypeWhole : kExprWhole;
-  if ((memo_[g] & tried) == 0) {
+  if ((memo & tried) == 0) {
     Cursor outer = cur_;
     cur_ = outer.inside(g);
     bool ok;
@@ -121,9 +144,9 @@ bool Parser::fragment(bool type, bool& whole) {
     }
     cur_ = outer;
     if (fatal_) return false;
-    memo_[g] |= tried | (ok ? taken : 0);
+    memo |= tried | (ok ? taken : 0);
   }
-  if ((memo_[g] & taken) != 0) {
+  if ((memo & taken) != 0) {
     cur_.set_pos(seq_[g].group_end());
     whole = true;
   }

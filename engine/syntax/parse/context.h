@@ -109,7 +109,7 @@ enum class ItemCtx : uint8_t { Block, Mod, Impl, Trait, Extern };
 // rest is private.
 class Parser {
  public:
-  Parser(const TokenSeq& seq, TokenRange range, unsigned max_depth);
+  Parser(const TokenSeq& seq, TokenRange range, unsigned max_depth, Edition edition = Edition::Any);
 
   // The definition, or the first error (type_definitions.cpp).
   ParseResult run();
@@ -121,16 +121,36 @@ class Parser {
 
   Kw kw(unsigned k = 0) const {
     uint32_t i = cur_.index(k);
-    return i < cur_.end() ? static_cast<Kw>(kw_[i]) : Kw::None;
+    return i < cur_.end() ? kw_at(i) : Kw::None;
   }
+  // The keyword of token `i` of the range.
+  Kw kw_at(uint32_t i) const { return static_cast<Kw>(kw_[i - range_.begin]); }
   bool is_kw(Kw k, unsigned n = 0) const { return kw(n) == k; }
   // An identifier that may name something: plain, raw, or a keyword only in
   // some editions or contexts.
   bool is_name(unsigned k = 0) const {
     const Token* t = cur_.peek(k);
     if (t == nullptr || !t->is_ident()) return false;
-    Kw w = kw(k);
-    return w == Kw::None || w >= kFirstIdentifierKeyword;
+    return !reserved(kw(k));
+  }
+  // A keyword that is never a name in the edition read: the strict and
+  // reserved ones of every edition, and those of later editions from the one
+  // that made them keywords (in 2015 the parser never sees those: they are
+  // read as plain words).
+  bool reserved(Kw w) const {
+    if (w == Kw::None) return false;
+    if (w < kFirstIdentifierKeyword) return true;
+    switch (w) {
+      case Kw::Async:
+      case Kw::Await:
+      case Kw::Dyn:
+      case Kw::Try:
+        return edition_ >= Edition::E2018;
+      case Kw::Gen:
+        return edition_ >= Edition::E2024;
+      default:
+        return false;
+    }
   }
   // A name, or a keyword that is a path segment (`self`, `Self`, `super`,
   // `crate`, `$crate`): the words that cannot be raw, but for `_`.
@@ -289,6 +309,7 @@ class Parser {
  private:
   bool parse_outer_attrs(std::vector<Attribute>* out);
   bool parse_inner_attrs();
+  bool parse_attr_group();
   bool parse_vis(bool tuple_field);
 
   // ---- Generics, bounds and where-clauses: generics.cpp ---------------------
@@ -356,6 +377,7 @@ class Parser {
   static constexpr Message kLeadingPlus{"leading `+` is not supported"};
   static constexpr Message kBoxSyntax{"`box_syntax` has been removed"};
   static constexpr Message kCommaInPattern{"unexpected `,` in pattern"};
+  static constexpr Message kLetChainBefore2024{"let chains are only allowed in Rust 2024 or later"};
 
  private:
   // A binary operator after an operand, from the table in expressions.cpp.
@@ -444,9 +466,13 @@ class Parser {
   const TokenSeq& seq_;
   TokenRange range_;
   Cursor cur_;
-  std::vector<uint8_t> kw_;    // the keyword of each identifier token, by index
-  std::vector<uint8_t> memo_;  // fragment attempts per invisible group, by index
+  // Both by index from range_.begin and sized to the range, so that a parse
+  // costs the definition's length and not the whole file's (--scan parses
+  // every definition of a file, each on the file's TokenSeq).
+  std::vector<uint8_t> kw_;    // the keyword of each identifier token
+  std::vector<uint8_t> memo_;  // fragment attempts per invisible group
   unsigned max_depth_;
+  Edition edition_;
   unsigned depth_ = 0;
   bool failed_ = false;
   bool fatal_ = false;      // a depth error: no attempt may swallow it

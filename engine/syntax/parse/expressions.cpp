@@ -189,6 +189,9 @@ bool Parser::parse_assoc(int min_prec, uint8_t r, bool* block_like) {
     cur_.bump(op.len);
     if (op.prec == kPrecAnd) {
       if (is_kw(Kw::Let) && (rr & kAllowLet) != 0 && first_let == kNoToken) first_let = cur_.index();
+      if (first_let != kNoToken && edition_ != Edition::Any && edition_ < Edition::E2024) {
+        return fail(seq_[first_let].span, kLetChainBefore2024);
+      }
       if (!parse_assoc(kPrecAnd + 1, rr, nullptr)) return false;
       continue;
     }

@@ -103,7 +103,7 @@ bool Parser::is_const_modifier_group(unsigned k) const {
   if (!cur_.is_group(Delimiter::Bracket, k)) return false;
   Cursor in = cur_.inside(cur_.index(k));
   uint32_t i = in.index();
-  return i < in.end() && static_cast<Kw>(kw_[i]) == Kw::Const && in.index(1) >= in.end();
+  return i < in.end() && kw_at(i) == Kw::Const && in.index(1) >= in.end();
 }
 
 // `Bound + Bound + ...`, possibly empty, a trailing `+` allowed.

@@ -18,6 +18,7 @@
 
 #include "engine/syntax/derive_item.h"
 #include "engine/syntax/error.h"
+#include "engine/syntax/parser.h"
 #include "engine/syntax/token.h"
 
 namespace vexo {
@@ -31,8 +32,9 @@ struct ScannedDefinition {
   ExpansionError error;  // refused: the parser's error for `range`
 };
 
-// The definitions of `file` in source order (by keyword index).
-std::vector<ScannedDefinition> scan_definitions(const TokenSeq& file);
+// The definitions of `file` in source order (by keyword index), each parsed
+// as `edition` reads it.
+std::vector<ScannedDefinition> scan_definitions(const TokenSeq& file, Edition edition = Edition::E2021);
 
 // `struct`, `enum` or `union`.
 const char* body_kind_name(BodyKind kind);

@@ -1,4 +1,4 @@
-#include "engine/syntax/printer.h"
+#include "printer.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 
 #include "engine/syntax/lexer.h"
 #include "engine/test_support/token_notation.h"
+#include "normalization.h"
 
 namespace vexo {
 namespace {

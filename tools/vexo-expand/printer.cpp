@@ -6,7 +6,7 @@
 // comes from the role a token plays (`<` opening generics or comparing, `&`
 // taking a reference or and-ing), guessed from its neighbours the way a reader
 // does.
-#include "engine/syntax/printer.h"
+#include "printer.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "engine/syntax/scan.h"
+#include "scan.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,8 @@
 
 #include "engine/syntax/lexer.h"
 #include "engine/syntax/parser.h"
-#include "engine/syntax/printer.h"
+#include "normalization.h"
+#include "printer.h"
 
 namespace vexo {
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/syntax/scan.h"
+#include "scan.h"
 
 #include <algorithm>
 #include <string_view>
@@ -52,7 +52,7 @@ bool starts_other_item(const TokenSeq& seq, uint32_t i) {
 
 class Scanner {
  public:
-  explicit Scanner(const TokenSeq& seq) : seq_(seq) {}
+  Scanner(const TokenSeq& seq, Edition edition) : seq_(seq), edition_(edition) {}
 
   std::vector<ScannedDefinition> run() {
     // An explicit worklist instead of recursion: nesting depth is the
@@ -172,7 +172,7 @@ class Scanner {
 
     for (uint32_t end : ends_) {
       def.range = TokenRange{begin, end};
-      ParseResult parsed = parse_derive_item(seq_, def.range);
+      ParseResult parsed = parse_derive_item(seq_, def.range, edition_);
       if (parsed.item) {
         def.accepted = true;
         def.error = {};
@@ -184,13 +184,16 @@ class Scanner {
   }
 
   const TokenSeq& seq_;
+  Edition edition_;
   std::vector<ScannedDefinition> found_;
   std::vector<uint32_t> ends_;  // scratch for definition()
 };
 
 }  // namespace
 
-std::vector<ScannedDefinition> scan_definitions(const TokenSeq& file) { return Scanner(file).run(); }
+std::vector<ScannedDefinition> scan_definitions(const TokenSeq& file, Edition edition) {
+  return Scanner(file, edition).run();
+}
 
 const char* body_kind_name(BodyKind kind) {
   switch (kind) {

@@ -1,7 +1,8 @@
 // Normalization Form C by the algorithm of UAX #15: full canonical
 // decomposition, canonical ordering, then canonical composition; and lex() as
-// source text needs it, with names in NFC. The plug-in does not link this
-// file: it lexes only its generators' ASCII templates and literal texts.
+// source text needs it, with names in NFC.
+#include "normalization.h"
+
 #include <iterator>
 #include <optional>
 #include <string>
