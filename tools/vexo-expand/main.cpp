@@ -431,6 +431,9 @@ extern "C" int vexo_expand_main(int argc, char** argv) {
     return run(argc, argv);
   } catch (const std::bad_alloc&) {
     std::fputs("error: vexo-expand ran out of memory\n", stderr);
+  } catch (const vexo::ParseThreadError& e) {
+    // The edition's own parse of a deep definition, outside the derive.
+    std::fprintf(stderr, "error: %s\n", e.what());
   } catch (const std::exception& e) {
     std::fprintf(stderr, "error: vexo-expand internal error: %s\n", e.what());
   } catch (...) {
