@@ -14,9 +14,66 @@
 //! for `f32` and `f64`. Conversions are exact: a value that the target type
 //! cannot hold, or a float with a fractional part going to an integer, gives
 //! `None` rather than a wrapped, saturated or truncated result.
+//!
+//! # Derives
+//!
+//! With the `derive` feature, the crate re-exports the eight derives of
+//! [`vexo_derive`](https://docs.rs/vexo_derive) under the names of the traits
+//! they implement (a derive macro and a trait live in different namespaces), so
+//! one dependency line and one `use` give both:
+//!
+//! ```toml
+//! [dependencies]
+//! vexo_traits = { version = "0.1", features = ["derive"] }
+//! ```
+//!
+#![cfg_attr(feature = "derive", doc = "```")]
+#![cfg_attr(not(feature = "derive"), doc = "```ignore")]
+//! use vexo_traits::{FromPrimitive, ToPrimitive, VexoOps, Zero};
+//!
+//! #[derive(Debug, PartialEq, FromPrimitive, ToPrimitive)]
+//! enum Level {
+//!     Low = 1,
+//!     High = 10,
+//! }
+//!
+//! #[derive(Debug, Clone, Copy, PartialEq, VexoOps, Zero)]
+//! struct Meters(f64);
+//!
+//! assert_eq!(Level::from_u8(10), Some(Level::High));
+//! assert_eq!(Level::Low.to_i32(), Some(1));
+//! assert_eq!(Meters(1.5) + Meters::zero(), Meters(1.5));
+//! ```
+//!
+//! A crate that names `vexo_derive` as a dependency of its own imports each
+//! derive from one of the two crates only: `use vexo_derive::FromPrimitive;`
+//! beside `use vexo_traits::FromPrimitive;` imports the same macro twice,
+//! which the compiler refuses, whenever any crate of the build enables this
+//! feature.
+//!
+//! # Features
+//!
+//! - `std` (default): the [`Float`] impls of `f32` and `f64`, whose functions
+//!   are the standard library's, and `std::error::Error` for
+//!   [`ParseFloatRadixError`]. Without it the crate is `#![no_std]`; every
+//!   other trait and impl is there.
+//! - `derive`: the derives, as above.
+
+#![no_std]
+#![cfg_attr(docsrs, feature(doc_cfg))]
+
+#[cfg(feature = "std")]
+extern crate std;
 
 use core::fmt;
 use core::num::{FpCategory, ParseFloatError, ParseIntError};
+
+/// The derives of `vexo_derive`, each under the name of the trait it
+/// implements; `VexoOps` implements the operators of `core::ops`.
+#[cfg(feature = "derive")]
+#[cfg_attr(docsrs, doc(cfg(feature = "derive")))]
+#[doc(inline)]
+pub use vexo_derive::{Float, FromPrimitive, One, ToPrimitive, Vexo, VexoCast, VexoOps, Zero};
 
 /// Construction from primitive numbers.
 ///
@@ -279,7 +336,7 @@ pub trait Float: Sized {
     /// Whether the value is neither zero, infinite, subnormal nor NaN.
     fn is_normal(self) -> bool;
     /// The category of the value.
-    fn classify(self) -> ::std::num::FpCategory;
+    fn classify(self) -> FpCategory;
     /// The largest integer not above the value.
     fn floor(self) -> Self;
     /// The smallest integer not below the value.
@@ -388,9 +445,15 @@ mod exact_float {
     /// `2^128`, the first value above the range of `u128`.
     const TWO_POW_128: f64 = 340_282_366_920_938_463_463_374_607_431_768_211_456.0;
 
+    /// `2^52`: from there on every `f64` is an integer.
+    const TWO_POW_52: f64 = 4_503_599_627_370_496.0;
+
+    /// Whether `n` is finite and has no fractional part. Below `2^52` the
+    /// round trip through `i64` (which truncates) is exact only for an
+    /// integer; this needs nothing of the standard library.
     #[inline]
     fn integral(n: f64) -> bool {
-        n.is_finite() && n.trunc() == n
+        n.is_finite() && (!(-TWO_POW_52..TWO_POW_52).contains(&n) || n as i64 as f64 == n)
     }
 
     #[inline]
@@ -558,6 +621,7 @@ impl fmt::Display for ParseFloatRadixError {
     }
 }
 
+#[cfg(feature = "std")]
 impl std::error::Error for ParseFloatRadixError {
     fn source(&self) -> Option<&(dyn std::error::Error + 'static)> {
         match self {
@@ -631,6 +695,7 @@ macro_rules! float_impls {
             }
         }
 
+        #[cfg(feature = "std")]
         impl Float for $float {
             #[inline] fn nan() -> Self { <$float>::NAN }
             #[inline] fn infinity() -> Self { <$float>::INFINITY }
