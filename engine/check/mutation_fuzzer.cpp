@@ -16,6 +16,7 @@
 #include "engine/check/expansion_check.h"
 #include "engine/syntax/lexer.h"
 #include "engine/syntax/token.h"
+#include "tools/vexo-expand/normalization.h"
 
 extern "C" size_t LLVMFuzzerMutate(uint8_t* data, size_t size, size_t max_size);
 

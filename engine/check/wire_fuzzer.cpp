@@ -20,6 +20,7 @@
 #include "engine/derives/derive_table.h"
 #include "engine/syntax/lexer.h"
 #include "engine/test_support/files.h"
+#include "tools/vexo-expand/normalization.h"
 
 namespace {
 
