@@ -1,7 +1,9 @@
 //! How the build script compiles the C++ engine: which sources form which
 //! translation unit, which compiler, flags, archiver and C++ runtime library
 //! the target takes, how many compilers run at once under cargo's jobserver,
-//! and what to say when there is no compiler. build.rs includes this file,
+//! what to say when there is no compiler, and whether the objects it made can
+//! form a plug-in that rustc loads (src/object_file.rs reads their symbol
+//! tables), with what to say when they cannot. build.rs includes this file,
 //! and so does test_suite/tests/engine_build.rs, which checks the choices for
 //! each kind of target; it is not part of the proc-macro crate itself.
 //!
@@ -14,11 +16,17 @@
 //! cache; `MACOSX_DEPLOYMENT_TARGET`; cargo's `TARGET`, `HOST`, `OPT_LEVEL`,
 //! `DEBUG`, `CARGO_CFG_TARGET_FEATURE`, `NUM_JOBS` and `CARGO_MAKEFLAGS`.
 
+use std::collections::HashSet;
 use std::fs::File;
 use std::io::{Read, Write};
 use std::path::{Path, PathBuf};
 use std::process::Command;
 use std::sync::{Condvar, Mutex};
+
+#[path = "object_file.rs"]
+pub mod object_file;
+
+use object_file::Unreadable;
 
 /// Reads one variable of the build's environment.
 pub type Env<'a> = &'a dyn Fn(&str) -> Option<String>;
@@ -169,6 +177,17 @@ impl Toolchain {
                 .iter()
                 .flat_map(|f| command_words(f)),
         );
+        // Machine code, whatever LTO flag the environment has: rustc links the
+        // plug-in without the C++ compiler's link-time step, so objects of
+        // intermediate code only would leave the engine out.
+        flags.push(
+            if program_stem(program) == "cl" {
+                "-GL-"
+            } else {
+                "-fno-lto"
+            }
+            .to_owned(),
+        );
 
         let archiver = match target_var(env, "AR", &target) {
             Some(value) => command_words(&value),
@@ -205,8 +224,18 @@ impl Toolchain {
     }
 
     /// Compiles `source` to `object`; on failure the error holds the
-    /// compiler's messages.
+    /// compiler's messages. (The plug-in's build script holds the warnings
+    /// back with `compile_quietly` until its checks pass.)
+    #[allow(dead_code)]
     pub fn compile(&self, source: &Path, object: &Path) -> Result<(), String> {
+        // Warnings, if the flags of the environment ask for them.
+        eprint!("{}", self.compile_quietly(source, object)?);
+        Ok(())
+    }
+
+    /// `compile`, which returns the compiler's warnings instead of printing
+    /// them.
+    pub fn compile_quietly(&self, source: &Path, object: &Path) -> Result<String, String> {
         let mut command = self.compile_command(source, object);
         let output = command
             .output()
@@ -218,9 +247,7 @@ impl Toolchain {
             .collect::<Vec<_>>()
             .join("");
         if output.status.success() {
-            // Warnings, if the flags of the environment ask for them.
-            eprint!("{messages}");
-            Ok(())
+            Ok(messages)
         } else {
             Err(format!(
                 "the C++ compiler failed on {} ({}):\n{messages}",
@@ -421,6 +448,273 @@ fn no_compiler(cause: &str) -> String {
          libstdc++ or libc++), MinGW-w64 GCC 12 or later; Apple Clang from Xcode 14 and MSVC from\n\
          Visual Studio 2019 16.11 on should work too. Install one (Debian, Ubuntu: `apt-get install\n\
          g++`) or choose one with CXX, for example: CXX=clang++ cargo build"
+    )
+}
+
+/// The engine's entry points: the `extern "C"` functions the adapter calls
+/// (engine/ffi/vexo_ffi.h, src/bridge.rs).
+pub const ENTRY_POINTS: [&str; 2] = ["vexo_expand", "vexo_output_free"];
+
+/// Checks that the objects just compiled make a plug-in that loads: each is
+/// an object of machine code, together they define `entry_points` as code,
+/// they need no sanitizer's runtime, and the C++ runtime they need is the one
+/// linked. Otherwise the error is the message that names the cause and what
+/// to change.
+pub fn check_objects(
+    toolchain: &Toolchain,
+    objects: &[PathBuf],
+    entry_points: &[&str],
+) -> Result<(), String> {
+    let mut contents = Vec::new();
+    for path in objects {
+        let bytes = std::fs::read(path)
+            .map_err(|e| format!("vexo_derive: cannot read {}: {e}", path.display()))?;
+        contents.push((file_name(path), bytes));
+    }
+    let named: Vec<(&str, &[u8])> = contents
+        .iter()
+        .map(|(name, bytes)| (name.as_str(), bytes.as_slice()))
+        .collect();
+    check_link(toolchain, &named, entry_points)
+}
+
+/// `check_objects` on objects already read: their file names and contents.
+pub fn check_link(
+    toolchain: &Toolchain,
+    objects: &[(&str, &[u8])],
+    entry_points: &[&str],
+) -> Result<(), String> {
+    let compiler = toolchain.compiler.join(" ");
+    let mut all = Vec::new();
+    for &(name, bytes) in objects {
+        match object_file::read(bytes) {
+            Ok(symbols) => all.push(symbols),
+            Err(unreadable) => return Err(unreadable_object(toolchain, name, &unreadable)),
+        }
+    }
+    let code: HashSet<&str> = all.iter().flat_map(|s| s.code.iter().copied()).collect();
+    let missing: Vec<&str> = entry_points
+        .iter()
+        .copied()
+        .filter(|name| !code.contains(name))
+        .collect();
+    if !missing.is_empty() {
+        if all.iter().any(|s| s.gcc_lto) {
+            return Err(lto_message(
+                toolchain,
+                "GCC's LTO code, without machine code",
+            ));
+        }
+        return Err(format!(
+            "vexo_derive: the engine's objects do not define {} as machine code: the C++\n\
+             compiler `{compiler}` left {} out, and rustc would fail to load the plug-in. Check\n\
+             that CXX names a C++20 compiler and that CXXFLAGS leave it making ordinary objects,\n\
+             for example: CXX=g++ CXXFLAGS= cargo build",
+            missing.join(" and "),
+            if missing.len() == 1 { "it" } else { "them" },
+        ));
+    }
+
+    let defined: HashSet<&str> = all.iter().flat_map(|s| s.defined.iter().copied()).collect();
+    let mut needed: Vec<&str> = all
+        .iter()
+        .flat_map(|s| s.undefined.iter().copied())
+        .filter(|name| !defined.contains(name))
+        .collect();
+    // Shortest first, so that the names shown are the plainest.
+    needed.sort_unstable_by_key(|name| (name.len(), *name));
+    needed.dedup();
+    let calling = |prefixes: &[&str]| -> Vec<&str> {
+        needed
+            .iter()
+            .copied()
+            .filter(|name| prefixes.iter().any(|p| name.starts_with(p)))
+            .collect()
+    };
+
+    let sanitizer = calling(SANITIZER_RUNTIME);
+    if !sanitizer.is_empty() {
+        let flags: Vec<&str> = toolchain
+            .flags
+            .iter()
+            .map(String::as_str)
+            .filter(|f| f.starts_with("-fsanitize=") || f.starts_with("/fsanitize="))
+            .collect();
+        let named = match flags.is_empty() {
+            true => String::new(),
+            false => format!(" ({})", flags.join(" ")),
+        };
+        return Err(format!(
+            "vexo_derive: the engine was compiled with a sanitizer{named}, whose runtime a\n\
+             compiler plug-in cannot carry: rustc would fail to load the plug-in. Build it without\n\
+             the sanitizer: take -fsanitize= out of CXXFLAGS for this build.\n\
+             (The engine's objects call {}.)",
+            sample(&sanitizer)
+        ));
+    }
+    let profiler = calling(PROFILER_RUNTIME);
+    if !profiler.is_empty() {
+        return Err(format!(
+            "vexo_derive: the engine was compiled for profiling or coverage (--coverage,\n\
+             -fprofile-arcs, -fprofile-generate or -fprofile-instr-generate), whose runtime a\n\
+             compiler plug-in does not link: rustc would fail to load the plug-in. Take the flag\n\
+             out of CXXFLAGS for this build.\n\
+             (The engine's objects call {}.)",
+            sample(&profiler)
+        ));
+    }
+
+    let mut cxx_runtime = calling(CXX_RUNTIME);
+    cxx_runtime.sort_unstable_by_key(|name| (name.len(), *name));
+    if cxx_runtime.is_empty() {
+        return Ok(());
+    }
+    let libcxx = cxx_runtime.iter().any(|name| name.contains("St3__1"));
+    let libstdcxx = cxx_runtime
+        .iter()
+        .any(|name| name.contains("St7__cxx11") || name.contains("9__gnu_cxx"));
+    // `static=stdc++`, `dylib=c++:+verbatim`: the library's name.
+    let linked = toolchain.runtime.as_deref().map(|name| {
+        let name = name.rsplit('=').next().unwrap_or(name);
+        name.split(':').next().unwrap_or(name)
+    });
+    let fix = match linked {
+        None => {
+            return Err(format!(
+                "vexo_derive: CXXSTDLIB is set empty, so no C++ runtime library is linked, but the\n\
+                 engine needs one: rustc would fail to load the plug-in. Unset CXXSTDLIB to link the\n\
+                 default, or name the library the compiler uses: CXXSTDLIB=stdc++ (libstdc++) or\n\
+                 CXXSTDLIB=c++ (libc++).\n\
+                 (The engine's objects call {}.)",
+                sample(&cxx_runtime)
+            ))
+        }
+        Some("stdc++") if libcxx && !libstdcxx => (
+            "libc++",
+            "Set CXXSTDLIB=c++, or pass -stdlib=libc++ in CXXFLAGS rather than in\n\
+             CXX, which makes the build link libc++ itself.",
+        ),
+        Some("c++") if libstdcxx && !libcxx => ("libstdc++", "Set CXXSTDLIB=stdc++."),
+        Some(_) => return Ok(()),
+    };
+    Err(format!(
+        "vexo_derive: the engine was compiled against {}, but the plug-in would link the C++\n\
+         runtime `{}`: rustc would fail to load the plug-in. {}\n\
+         (The engine's objects call {}.)",
+        fix.0,
+        linked.unwrap_or_default(),
+        fix.1,
+        sample(&cxx_runtime)
+    ))
+}
+
+/// Checks that `archive` holds each of `objects` whole, as the archiver was
+/// asked to put them there.
+pub fn check_archive(
+    toolchain: &Toolchain,
+    archive: &Path,
+    objects: &[PathBuf],
+) -> Result<(), String> {
+    let bytes = std::fs::read(archive)
+        .map_err(|e| format!("vexo_derive: cannot read {}: {e}", archive.display()))?;
+    let members = object_file::archive_members(&bytes).unwrap_or_default();
+    for object in objects {
+        let name = file_name(object);
+        let size = std::fs::metadata(object).map_or(0, |m| m.len());
+        let kept = members
+            .iter()
+            .any(|(member, data)| *member == name && data.len() as u64 == size);
+        if !kept {
+            return Err(format!(
+                "vexo_derive: the archiver `{}` reported success, but the archive it wrote\n\
+                 does not hold {name} as compiled: rustc would fail to link the plug-in. Check\n\
+                 that AR names a working archiver (ar, llvm-ar, lib.exe), or unset it.\n\
+                 (The archive: {}.)",
+                toolchain.archiver.join(" "),
+                archive.display()
+            ));
+        }
+    }
+    Ok(())
+}
+
+/// The runtimes' entry points of the sanitizers, which only a program built
+/// with them carries.
+const SANITIZER_RUNTIME: &[&str] = &[
+    "__asan_",
+    "__hwasan_",
+    "__msan_",
+    "__tsan_",
+    "__ubsan_",
+    "__lsan_",
+    "__dfsan_",
+    "__sanitizer_",
+    "__safestack_",
+    "__memprof_",
+];
+
+/// The same of GCC's and LLVM's profiling runtimes.
+const PROFILER_RUNTIME: &[&str] = &["__gcov_", "__llvm_profile_", "__llvm_gcov_"];
+
+/// What the C++ runtime defines: mangled names and the ABI's own.
+const CXX_RUNTIME: &[&str] = &["_Z", "__cxa_", "__gxx_personality", "__dynamic_cast"];
+
+/// The first few of `names`, quoted, with how many more there are.
+fn sample(names: &[&str]) -> String {
+    let shown: Vec<String> = names.iter().take(3).map(|n| format!("`{n}`")).collect();
+    match names.len() {
+        n if n > 3 => format!("{} and {} more", shown.join(", "), n - 3),
+        _ => shown.join(", "),
+    }
+}
+
+fn file_name(path: &Path) -> String {
+    path.file_name().map_or_else(
+        || path.display().to_string(),
+        |n| n.to_string_lossy().into_owned(),
+    )
+}
+
+/// The message for an object whose symbols cannot be read.
+fn unreadable_object(toolchain: &Toolchain, name: &str, unreadable: &Unreadable) -> String {
+    let compiler = toolchain.compiler.join(" ");
+    let cause = match unreadable {
+        Unreadable::LlvmBitcode => return lto_message(toolchain, "LLVM bitcode"),
+        Unreadable::MsvcLtcg => return lto_message(toolchain, "/GL code"),
+        Unreadable::Empty => format!("reported success but wrote an empty object ({name})"),
+        Unreadable::Unknown(start) => {
+            let start: Vec<String> = start.iter().map(|b| format!("{b:02x}")).collect();
+            format!(
+                "wrote {name}, which is not an ELF, Mach-O or COFF object (it starts with {})",
+                start.join(" ")
+            )
+        }
+        Unreadable::Malformed(format) => {
+            format!("wrote a truncated or malformed {format} object ({name})")
+        }
+    };
+    format!(
+        "vexo_derive: the C++ compiler `{compiler}` {cause}:\n\
+         rustc would fail to load the plug-in. Check that CXX names a working C++20 compiler that\n\
+         makes objects for this machine, for example: CXX=g++ cargo build"
+    )
+}
+
+/// The message for objects of link-time-optimization code only. The build
+/// already ends the flags with `-fno-lto` (`-GL-` for cl.exe), so the
+/// compiler, or a wrapper of it, added LTO after them.
+fn lto_message(toolchain: &Toolchain, what: &str) -> String {
+    let off = match toolchain.flags.iter().any(|f| f == "-GL-") {
+        true => "-GL-",
+        false => "-fno-lto",
+    };
+    format!(
+        "vexo_derive: the C++ compiler `{}` wrote link-time-optimization code ({what}),\n\
+         not machine code, and rustc links the plug-in without the C++ compiler's link-time step:\n\
+         it would fail to load. The build ends the compiler's flags with {off}, which this compiler\n\
+         did not follow: make it compile with {off} (or -ffat-lto-objects), or choose a compiler\n\
+         command that adds no LTO flag after the build's own.",
+        toolchain.compiler.join(" ")
     )
 }
 
