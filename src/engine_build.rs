@@ -591,15 +591,16 @@ pub fn check_link(
         }
         Some("stdc++") if libcxx && !libstdcxx => (
             "libc++",
-            "Set CXXSTDLIB=c++, or pass -stdlib=libc++ in CXXFLAGS rather than in\n\
-             CXX, which makes the build link libc++ itself.",
+            "Set CXXSTDLIB=c++, or pass -stdlib=libc++ in CXXFLAGS rather than in CXX, which makes\n\
+             the build link libc++ itself.",
         ),
         Some("c++") if libstdcxx && !libcxx => ("libstdc++", "Set CXXSTDLIB=stdc++."),
         Some(_) => return Ok(()),
     };
     Err(format!(
         "vexo_derive: the engine was compiled against {}, but the plug-in would link the C++\n\
-         runtime `{}`: rustc would fail to load the plug-in. {}\n\
+         runtime `{}`: rustc would fail to load the plug-in.\n\
+         {}\n\
          (The engine's objects call {}.)",
         fix.0,
         linked.unwrap_or_default(),
@@ -694,9 +695,10 @@ fn unreadable_object(toolchain: &Toolchain, name: &str, unreadable: &Unreadable)
         }
     };
     format!(
-        "vexo_derive: the C++ compiler `{compiler}` {cause}:\n\
-         rustc would fail to load the plug-in. Check that CXX names a working C++20 compiler that\n\
-         makes objects for this machine, for example: CXX=g++ cargo build"
+        "vexo_derive: the C++ compiler {cause},\n\
+         and rustc would fail to load the plug-in. Check that CXX names a working C++20 compiler\n\
+         that makes objects for this machine (it is `{compiler}`), for example:\n\
+         CXX=g++ cargo build"
     )
 }
 

@@ -588,6 +588,16 @@ mod objects {
                  vec![compile("fat", &["g++", "-O2", "-flto", "-ffat-lto-objects"], ENGINE)], &[]),
             case("clang++ -flto -fno-lto", vec![compile("nolto", &["clang++", "-flto", "-fno-lto"], ENGINE)], &[]),
             case("an ELF object of 70,000 sections", vec![many_sections()], &[]),
+            case(
+                "ELF, big-endian (s390x)",
+                vec![compile("s390x", &["clang++", "--target=s390x-linux-gnu"], ENGINE)],
+                &[],
+            ),
+            case(
+                "ELF, 32-bit big-endian (powerpc)",
+                vec![compile("ppc", &["clang++", "--target=powerpc-linux-gnu"], ENGINE)],
+                &[],
+            ),
             case("Mach-O, arm64", vec![compile("mach", &["clang++", "--target=arm64-apple-macos11"], ENGINE)], &[]),
             case("Mach-O, x86_64", vec![compile("mach64", &["clang++", "--target=x86_64-apple-macos10.12"], ENGINE)], &[]),
             case("COFF, MSVC x64", vec![compile("coff", &["clang++", "--target=x86_64-pc-windows-msvc"], ENGINE)], &[]),
