@@ -226,6 +226,9 @@ fn elf(bytes: &[u8]) -> Option<Symbols<'_>> {
             r.u16(0x32)?,
         )
     };
+    if shoff > bytes.len() {
+        return None;
+    }
     let shentsize = usize::from(shentsize).max(1);
     let header = |i: usize| -> Option<ElfSection> {
         let at = shoff.checked_add(i.checked_mul(shentsize)?)?;
@@ -269,7 +272,7 @@ fn elf(bytes: &[u8]) -> Option<Symbols<'_>> {
     let mut symbols = Symbols::default();
     if let Some(names) = sections.get(names_index) {
         symbols.gcc_lto = sections.iter().any(|s| {
-            r.c_str(names.offset + s.name)
+            r.c_str(names.offset.saturating_add(s.name))
                 .map_or(false, |name| name.starts_with(".gnu.lto_"))
         });
     }
@@ -291,12 +294,15 @@ fn elf(bytes: &[u8]) -> Option<Symbols<'_>> {
         if !matches!(info >> 4, 1 | 2 | 10) {
             continue;
         }
-        let Some(name) = r.c_str(strings + name as usize).filter(|n| !n.is_empty()) else {
+        let Some(name) = r
+            .c_str(strings.saturating_add(name as usize))
+            .filter(|n| !n.is_empty())
+        else {
             continue;
         };
         let mut index = usize::from(shndx);
         if index == SHN_XINDEX {
-            index = r.u32(extended?.offset + i * 4)? as usize;
+            index = r.u32(extended?.offset.saturating_add(i * 4))? as usize;
         } else if index >= SHN_LORESERVE {
             // Absolute and common symbols.
             symbols.defined.insert(name);
@@ -339,7 +345,12 @@ fn mach_o(bytes: &[u8]) -> Option<Symbols<'_>> {
             } else {
                 (at + 48, at + 56, 68, 56)
             };
-            for s in 0..r.u32(count_at)? as usize {
+            let count = r.u32(count_at)? as usize;
+            // The section headers are part of the command.
+            if count.checked_mul(entry)? > size {
+                return None;
+            }
+            for s in 0..count {
                 let section = first + s * entry;
                 executable.push(r.u32(section + flags_at)? & INSTRUCTIONS != 0);
                 if r.slice(section, 16)?.starts_with(b"__gnu_lto") {
@@ -367,7 +378,7 @@ fn mach_o(bytes: &[u8]) -> Option<Symbols<'_>> {
         if kind & 0xE0 != 0 || kind & 0x01 == 0 {
             continue;
         }
-        let Some(name) = r.c_str(strings + name) else {
+        let Some(name) = r.c_str(strings.saturating_add(name)) else {
             continue;
         };
         let name = name.strip_prefix('_').unwrap_or(name);
@@ -418,7 +429,7 @@ fn coff<'a>(bytes: &'a [u8], big: bool) -> Option<Symbols<'a>> {
     let name_of = |raw: &'a [u8]| -> Option<&'a str> {
         if raw[..4] == [0; 4] {
             let at = u32::from_le_bytes(raw[4..8].try_into().ok()?) as usize;
-            r.c_str(strings + at)
+            r.c_str(strings.saturating_add(at))
         } else {
             let end = raw.iter().position(|&b| b == 0).unwrap_or(8);
             std::str::from_utf8(&raw[..end]).ok()
@@ -435,7 +446,7 @@ fn coff<'a>(bytes: &'a [u8], big: bool) -> Option<Symbols<'a>> {
             Some(digits) => std::str::from_utf8(digits)
                 .ok()
                 .and_then(|d| d.trim_end_matches('\0').parse::<usize>().ok())
-                .and_then(|offset| r.c_str(strings + offset)),
+                .and_then(|offset| r.c_str(strings.saturating_add(offset))),
             None => name_of(raw),
         };
         if name.map_or(false, |n| n.starts_with(".gnu.lto_")) {

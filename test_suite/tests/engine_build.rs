@@ -753,10 +753,59 @@ mod objects {
         ] {
             assert_eq!(object_file::read(&bytes).err(), Some(unreadable));
         }
-        // Every prefix of a valid object is refused without a panic.
-        let valid = compile("symbols-prefix", &["g++", "-m32"], ENGINE);
-        for len in (0..valid.len()).step_by(7) {
-            let _ = object_file::read(&valid[..len]);
+    }
+
+    /// Damaged objects of every format are read or refused, never a panic:
+    /// every prefix, and thousands of copies with a few bytes or words changed in the
+    /// headers and tables (at the start, and at the end where ELF keeps its
+    /// section headers).
+    #[test]
+    fn damaged_objects_never_panic() {
+        let formats: [(&str, &[&str]); 6] = [
+            ("elf64", &["g++"]),
+            ("elf32", &["g++", "-m32"]),
+            ("elf-be", &["clang++", "--target=s390x-linux-gnu"]),
+            ("macho", &["clang++", "--target=arm64-apple-macos11"]),
+            ("coff", &["x86_64-w64-mingw32-g++"]),
+            ("bigobj", &["x86_64-w64-mingw32-g++", "-Wa,-mbig-obj"]),
+        ];
+        let mut seed = 0x9E37_79B9_7F4A_7C15u64;
+        let mut next = move || {
+            seed ^= seed << 13;
+            seed ^= seed >> 7;
+            seed ^= seed << 17;
+            seed
+        };
+        let toolchain = toolchain(&[]);
+        for (name, command) in formats {
+            let valid = compile(&format!("damaged-{name}"), command, ENGINE);
+            for len in 0..valid.len() {
+                let _ = object_file::read(&valid[..len]);
+            }
+            for _ in 0..3000 {
+                let mut bytes = valid.clone();
+                for _ in 0..1 + next() % 4 {
+                    let span = 512.min(bytes.len()) as u64;
+                    let at = match next() % 2 {
+                        0 => (next() % span) as usize,
+                        _ => bytes.len() - 1 - (next() % span) as usize,
+                    };
+                    // A byte, or a whole word at its largest.
+                    match next() % 4 {
+                        0 => {
+                            let at = at & !7;
+                            let end = (at + 8).min(bytes.len());
+                            bytes[at..end].fill(0xFF);
+                        }
+                        _ => bytes[at] = next() as u8,
+                    }
+                }
+                let _ = engine_build::check_link(
+                    &toolchain,
+                    &[("damaged.o", &bytes)],
+                    &engine_build::ENTRY_POINTS,
+                );
+            }
         }
     }
 
