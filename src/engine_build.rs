@@ -198,7 +198,9 @@ impl Toolchain {
             None if cross => vec![format!("{}-ar", gnu_prefix(&target))],
             None => vec!["ar".to_owned()],
         };
-        let runtime = runtime_library(env, &target, &flags);
+        // A `-stdlib=` flag may come with the compiler's name, in `CXX`.
+        let words: Vec<String> = compiler.iter().chain(&flags).cloned().collect();
+        let runtime = runtime_library(env, &target, &words);
         Toolchain {
             compiler,
             flags,
@@ -324,7 +326,7 @@ fn target_arch_flags(env: Env, target: &str) -> Vec<String> {
 /// `CXXSTDLIB` (or a target-suffixed form) names it, an empty value for none.
 /// Otherwise it is the target's own (`c++` on Apple and the BSDs that ship
 /// libc++, `c++_shared` on Android), then the one a `-stdlib=` flag among the
-/// compiler's flags selects, then `stdc++`.
+/// compiler's words and flags selects, then `stdc++`.
 fn runtime_library(env: Env, target: &str, flags: &[String]) -> Option<String> {
     if let Some(named) = target_var(env, "CXXSTDLIB", target) {
         return Some(named).filter(|name| !name.is_empty());
@@ -591,8 +593,8 @@ pub fn check_link(
         }
         Some("stdc++") if libcxx && !libstdcxx => (
             "libc++",
-            "Set CXXSTDLIB=c++, or pass -stdlib=libc++ in CXXFLAGS rather than in CXX, which makes\n\
-             the build link libc++ itself.",
+            "Set CXXSTDLIB=c++, or pass -stdlib=libc++ in CXX or CXXFLAGS, which makes the build\n\
+             link libc++ itself.",
         ),
         Some("c++") if libstdcxx && !libcxx => ("libstdc++", "Set CXXSTDLIB=stdc++."),
         Some(_) => return Ok(()),

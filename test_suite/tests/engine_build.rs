@@ -72,6 +72,7 @@ const CASES: &[Case] = &[
         compiler: &["ccache", "clang++"], with: &["-stdlib=libc++", "-std=c++20"], runtime: Some("c++"), ..BASE
     },
     Case { vars: &[("CXXFLAGS", "-stdlib=libc++ -stdlib=libstdc++")], runtime: Some("stdc++"), ..BASE },
+    Case { vars: &[("CXX", "clang++ -stdlib=libc++")], compiler: &["clang++", "-stdlib=libc++"], runtime: Some("c++"), ..BASE },
     Case { vars: &[("RUSTC_WRAPPER", "/opt/bin/sccache")], compiler: &["/opt/bin/sccache", "c++"], ..BASE },
     Case {
         vars: &[("RUSTC_WRAPPER", "sccache"), ("CXX", "ccache g++")], compiler: &["ccache", "g++"], ..BASE
