@@ -6,10 +6,10 @@
 //! standard headers, which take most of a small file's compile time, are
 //! parsed once per unit instead of once per file. The units compile side by
 //! side, as many as cargo's jobserver gives tokens for, and their objects go
-//! into one archive, once their symbols show that the plug-in will load: the
-//! engine's entry points as machine code, and no runtime that a compiler
-//! plug-in cannot have. Until then nothing is printed, so that a failed check
-//! is the first thing the user reads. src/engine_build.rs holds the choices
+//! into one archive, once their bytes show that the plug-in will load:
+//! objects of machine code that name the engine's entry points, and no
+//! runtime that a compiler plug-in cannot have. Until then nothing is
+//! printed, so that a failed check is the first thing the user reads. src/engine_build.rs holds the choices
 //! (compiler, flags, archiver, runtime library, the jobserver) and the
 //! checks; bench/README.md has what the build costs and why it calls the
 //! compiler itself.

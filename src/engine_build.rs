@@ -2,10 +2,10 @@
 //! translation unit, which compiler, flags, archiver and C++ runtime library
 //! the target takes, how many compilers run at once under cargo's jobserver,
 //! what to say when there is no compiler, and whether the objects it made can
-//! form a plug-in that rustc loads (src/object_file.rs reads their symbol
-//! tables), with what to say when they cannot. build.rs includes this file,
-//! and so does test_suite/tests/engine_build.rs, which checks the choices for
-//! each kind of target; it is not part of the proc-macro crate itself.
+//! form a plug-in that rustc loads, with what to say when they cannot.
+//! build.rs includes this file, and so does test_suite/tests/engine_build.rs,
+//! which checks the choices for each kind of target; it is not part of the
+//! proc-macro crate itself.
 //!
 //! Everything read from the environment goes through one lookup function,
 //! so that a test can hand in the environment of any target. The variables
@@ -16,17 +16,11 @@
 //! cache; `MACOSX_DEPLOYMENT_TARGET`; cargo's `TARGET`, `HOST`, `OPT_LEVEL`,
 //! `DEBUG`, `CARGO_CFG_TARGET_FEATURE`, `NUM_JOBS` and `CARGO_MAKEFLAGS`.
 
-use std::collections::HashSet;
 use std::fs::File;
 use std::io::{Read, Write};
 use std::path::{Path, PathBuf};
 use std::process::Command;
 use std::sync::{Condvar, Mutex};
-
-#[path = "object_file.rs"]
-pub mod object_file;
-
-use object_file::Unreadable;
 
 /// Reads one variable of the build's environment.
 pub type Env<'a> = &'a dyn Fn(&str) -> Option<String>;
@@ -458,10 +452,10 @@ fn no_compiler(cause: &str) -> String {
 pub const ENTRY_POINTS: [&str; 2] = ["vexo_expand", "vexo_output_free"];
 
 /// Checks that the objects just compiled make a plug-in that loads: each is
-/// an object of machine code, together they define `entry_points` as code,
-/// they need no sanitizer's runtime, and the C++ runtime they need is the one
-/// linked. Otherwise the error is the message that names the cause and what
-/// to change.
+/// an object of machine code, together they define `entry_points`, they call
+/// no sanitizer's or profiler's runtime, and the C++ runtime they need is the
+/// one linked. Otherwise the error is the message that names the cause and
+/// what to change.
 pub fn check_objects(
     toolchain: &Toolchain,
     objects: &[PathBuf],
@@ -469,83 +463,79 @@ pub fn check_objects(
 ) -> Result<(), String> {
     let mut contents = Vec::new();
     for path in objects {
-        let bytes = std::fs::read(path)
-            .map_err(|e| format!("vexo_derive: cannot read {}: {e}", path.display()))?;
-        contents.push((file_name(path), bytes));
+        match std::fs::read(path) {
+            Ok(bytes) => contents.push((file_name(path), bytes)),
+            Err(e) => return Err(format!("vexo_derive: cannot read {}: {e}", path.display())),
+        }
     }
-    let named: Vec<(&str, &[u8])> = contents
-        .iter()
-        .map(|(name, bytes)| (name.as_str(), bytes.as_slice()))
-        .collect();
+    let mut named: Vec<(&str, &[u8])> = Vec::new();
+    for (name, bytes) in &contents {
+        named.push((name, bytes));
+    }
     check_link(toolchain, &named, entry_points)
 }
 
 /// `check_objects` on objects already read: their file names and contents.
+///
+/// The evidence is in the bytes, without reading the symbol tables: the
+/// format's magic number, the size of the file its header gives, and the
+/// names the objects hold. ELF, Mach-O and COFF objects keep each symbol's
+/// name whole in a string table, so a name that is nowhere in the bytes is
+/// neither defined nor called.
 pub fn check_link(
     toolchain: &Toolchain,
     objects: &[(&str, &[u8])],
     entry_points: &[&str],
 ) -> Result<(), String> {
-    let compiler = toolchain.compiler.join(" ");
-    let mut all = Vec::new();
+    let mut needles = entry_points.to_vec();
+    needles.push(GCC_SLIM_LTO);
+    needles.extend_from_slice(SANITIZER_RUNTIME);
+    needles.extend_from_slice(PROFILER_RUNTIME);
+    needles.extend_from_slice(CXX_RUNTIME);
+    needles.extend_from_slice(&LIBRARIES);
+    let mut names = Vec::new();
     for &(name, bytes) in objects {
-        match object_file::read(bytes) {
-            Ok(symbols) => all.push(symbols),
-            Err(unreadable) => return Err(unreadable_object(toolchain, name, &unreadable)),
+        if let Some(message) = unfit_object(toolchain, name, bytes) {
+            return Err(message);
+        }
+        find_names(bytes, &needles, &mut names);
+    }
+    if starting_with(&names, &[GCC_SLIM_LTO]).contains(&GCC_SLIM_LTO) {
+        return Err(lto_message(
+            toolchain,
+            "GCC's LTO code, without machine code",
+        ));
+    }
+    let mut missing = Vec::new();
+    for &entry in entry_points {
+        if !starting_with(&names, &[entry]).contains(&entry) {
+            missing.push(entry);
         }
     }
-    let code: HashSet<&str> = all.iter().flat_map(|s| s.code.iter().copied()).collect();
-    let missing: Vec<&str> = entry_points
-        .iter()
-        .copied()
-        .filter(|name| !code.contains(name))
-        .collect();
     if !missing.is_empty() {
-        if all.iter().any(|s| s.gcc_lto) {
-            return Err(lto_message(
-                toolchain,
-                "GCC's LTO code, without machine code",
-            ));
-        }
         return Err(format!(
             "vexo_derive: the engine's objects do not define {} as machine code: the C++\n\
-             compiler `{compiler}` left {} out, and rustc would fail to load the plug-in. Check\n\
+             compiler `{}` left {} out, and rustc would fail to load the plug-in. Check\n\
              that CXX names a C++20 compiler and that CXXFLAGS leave it making ordinary objects,\n\
              for example: CXX=g++ CXXFLAGS= cargo build",
             missing.join(" and "),
+            toolchain.compiler.join(" "),
             if missing.len() == 1 { "it" } else { "them" },
         ));
     }
 
-    let defined: HashSet<&str> = all.iter().flat_map(|s| s.defined.iter().copied()).collect();
-    let mut needed: Vec<&str> = all
-        .iter()
-        .flat_map(|s| s.undefined.iter().copied())
-        .filter(|name| !defined.contains(name))
-        .collect();
-    // Shortest first, so that the names shown are the plainest.
-    needed.sort_unstable_by_key(|name| (name.len(), *name));
-    needed.dedup();
-    let calling = |prefixes: &[&str]| -> Vec<&str> {
-        needed
-            .iter()
-            .copied()
-            .filter(|name| prefixes.iter().any(|p| name.starts_with(p)))
-            .collect()
-    };
-
-    let sanitizer = calling(SANITIZER_RUNTIME);
+    let sanitizer = starting_with(&names, SANITIZER_RUNTIME);
     if !sanitizer.is_empty() {
-        let flags: Vec<&str> = toolchain
-            .flags
-            .iter()
-            .map(String::as_str)
-            .filter(|f| f.starts_with("-fsanitize=") || f.starts_with("/fsanitize="))
-            .collect();
-        let named = match flags.is_empty() {
-            true => String::new(),
-            false => format!(" ({})", flags.join(" ")),
-        };
+        let mut named = String::new();
+        for flag in &toolchain.flags {
+            if flag.starts_with("-fsanitize=") || flag.starts_with("/fsanitize=") {
+                named.push_str(if named.is_empty() { " (" } else { " " });
+                named.push_str(flag);
+            }
+        }
+        if !named.is_empty() {
+            named.push(')');
+        }
         return Err(format!(
             "vexo_derive: the engine was compiled with a sanitizer{named}, whose runtime a\n\
              compiler plug-in cannot carry: rustc would fail to load the plug-in. Build it without\n\
@@ -554,7 +544,7 @@ pub fn check_link(
             sample(&sanitizer)
         ));
     }
-    let profiler = calling(PROFILER_RUNTIME);
+    let profiler = starting_with(&names, PROFILER_RUNTIME);
     if !profiler.is_empty() {
         return Err(format!(
             "vexo_derive: the engine was compiled for profiling or coverage (--coverage,\n\
@@ -566,15 +556,13 @@ pub fn check_link(
         ));
     }
 
-    let mut cxx_runtime = calling(CXX_RUNTIME);
-    cxx_runtime.sort_unstable_by_key(|name| (name.len(), *name));
+    let cxx_runtime = starting_with(&names, CXX_RUNTIME);
     if cxx_runtime.is_empty() {
         return Ok(());
     }
-    let libcxx = cxx_runtime.iter().any(|name| name.contains("St3__1"));
-    let libstdcxx = cxx_runtime
-        .iter()
-        .any(|name| name.contains("St7__cxx11") || name.contains("9__gnu_cxx"));
+    let libraries = starting_with(&names, &LIBRARIES);
+    let libcxx = libraries.contains(&LIBRARIES[0]);
+    let libstdcxx = libraries.len() > usize::from(libcxx);
     // `static=stdc++`, `dylib=c++:+verbatim`: the library's name.
     let linked = toolchain.runtime.as_deref().map(|name| {
         let name = name.rsplit('=').next().unwrap_or(name);
@@ -611,35 +599,35 @@ pub fn check_link(
     ))
 }
 
-/// Checks that `archive` holds each of `objects` whole, as the archiver was
-/// asked to put them there.
+/// Checks that the archiver, which reported success, wrote an archive that
+/// holds `objects`: each member is the object's bytes after a 60-byte
+/// header, so an archive shorter than that for each object, after its
+/// 8-byte magic, lost one.
 pub fn check_archive(
     toolchain: &Toolchain,
     archive: &Path,
     objects: &[PathBuf],
 ) -> Result<(), String> {
-    let bytes = std::fs::read(archive)
-        .map_err(|e| format!("vexo_derive: cannot read {}: {e}", archive.display()))?;
-    let members = object_file::archive_members(&bytes).unwrap_or_default();
+    let size = |path: &Path| std::fs::metadata(path).map_or(0, |m| m.len());
+    let mut members = 8;
     for object in objects {
-        let name = file_name(object);
-        let size = std::fs::metadata(object).map_or(0, |m| m.len());
-        let kept = members
-            .iter()
-            .any(|(member, data)| *member == name && data.len() as u64 == size);
-        if !kept {
-            return Err(format!(
-                "vexo_derive: the archiver `{}` reported success, but the archive it wrote\n\
-                 does not hold {name} as compiled: rustc would fail to link the plug-in. Check\n\
-                 that AR names a working archiver (ar, llvm-ar, lib.exe), or unset it.\n\
-                 (The archive: {}.)",
-                toolchain.archiver.join(" "),
-                archive.display()
-            ));
-        }
+        members += 60 + size(object);
     }
-    Ok(())
+    if size(archive) >= members {
+        return Ok(());
+    }
+    Err(format!(
+        "vexo_derive: the archiver `{}` reported success, but the archive it wrote\n\
+         is too short to hold the objects it was given: rustc would fail to link the plug-in.\n\
+         Check that AR names a working archiver (ar, llvm-ar, lib.exe), or unset it.\n\
+         (The archive: {}.)",
+        toolchain.archiver.join(" "),
+        archive.display()
+    ))
 }
+
+/// The symbol GCC puts in an object of LTO code alone (not in a fat one).
+const GCC_SLIM_LTO: &str = "__gnu_lto_slim";
 
 /// The runtimes' entry points of the sanitizers, which only a program built
 /// with them carries.
@@ -659,48 +647,153 @@ const SANITIZER_RUNTIME: &[&str] = &[
 /// The same of GCC's and LLVM's profiling runtimes.
 const PROFILER_RUNTIME: &[&str] = &["__gcov_", "__llvm_profile_", "__llvm_gcov_"];
 
-/// What the C++ runtime defines: mangled names and the ABI's own.
-const CXX_RUNTIME: &[&str] = &["_Z", "__cxa_", "__gxx_personality", "__dynamic_cast"];
+/// What only the C++ runtime defines: `operator new` and `delete`, and the
+/// ABI's own.
+const CXX_RUNTIME: &[&str] = &[
+    "_Znw",
+    "_Zna",
+    "_ZdlPv",
+    "_ZdaPv",
+    "__cxa_",
+    "__gxx_personality_",
+    "__dynamic_cast",
+];
+
+/// The namespaces in mangled names of libc++ (`std::__1`), then libstdc++
+/// (`std::__cxx11`, `__gnu_cxx`): which library's headers the objects used.
+const LIBRARIES: [&str; 3] = ["St3__1", "St7__cxx11", "9__gnu_cxx"];
+
+/// Adds to `names`, shortest first and once, each name in `bytes` that
+/// starts with one of `needles`; of `LIBRARIES`, found inside names, the
+/// needle itself. Only the places of underscores are looked at: a needle
+/// without one, or whose first one ends it, is never found.
+fn find_names(bytes: &[u8], needles: &[&str], names: &mut Vec<String>) {
+    // Where each needle's first underscore is, and a byte after it; past any
+    // place for a needle not looked for (any more).
+    let mut firsts = Vec::new();
+    for needle in needles {
+        let mut first = 0;
+        while first < needle.len() && needle.as_bytes()[first] != b'_' {
+            first += 1;
+        }
+        firsts.push(if first + 1 < needle.len() {
+            first
+        } else {
+            usize::MAX
+        });
+    }
+    for here in 0..bytes.len() {
+        if bytes[here] != b'_' {
+            continue;
+        }
+        for i in 0..needles.len() {
+            let (needle, first) = (needles[i].as_bytes(), firsts[i]);
+            if first > here
+                || here + 1 >= bytes.len()
+                || bytes[here + 1] != needle[first + 1]
+                || !bytes[here - first..].starts_with(needle)
+            {
+                continue;
+            }
+            let start = here - first;
+            let mut end = start + needle.len();
+            if LIBRARIES.contains(&needles[i]) {
+                firsts[i] = usize::MAX;
+            } else {
+                while end < bytes.len().min(start + 200)
+                    && matches!(bytes[end], b'0'..=b'9' | b'A'..=b'Z' | b'a'..=b'z' | b'_' | b'.' | b'$')
+                {
+                    end += 1;
+                }
+            }
+            let name = String::from_utf8_lossy(&bytes[start..end]).into_owned();
+            if !names.contains(&name) {
+                let mut at = names.len();
+                while at > 0 && names[at - 1].len() > name.len() {
+                    at -= 1;
+                }
+                names.insert(at, name);
+            }
+        }
+    }
+}
+
+/// Those of `names` that start with one of `prefixes`.
+fn starting_with<'a>(names: &'a [String], prefixes: &[&str]) -> Vec<&'a str> {
+    let mut found = Vec::new();
+    for name in names {
+        for prefix in prefixes {
+            if name.starts_with(prefix) {
+                found.push(name.as_str());
+                break;
+            }
+        }
+    }
+    found
+}
+
+/// The message for a file that is no object of machine code for rustc's
+/// linker: empty, of LTO code alone, or of no format known here.
+fn unfit_object(toolchain: &Toolchain, name: &str, bytes: &[u8]) -> Option<String> {
+    let start = &bytes[..bytes.len().min(4)];
+    let cause = match start {
+        [] => format!("reported success but wrote an empty object ({name})"),
+        b"BC\xC0\xDE" | [0xDE, 0xC0, 0x17, 0x0B] => {
+            return Some(lto_message(toolchain, "LLVM bitcode"))
+        }
+        // ELF and Mach-O (64-bit, 32-bit).
+        b"\x7FELF" | [0xCF | 0xCE, 0xFA, 0xED, 0xFE] => return None,
+        // An anonymous object: a big COFF object (`/bigobj`, `-mbig-obj`)
+        // or, with any other class, a `/GL` one.
+        [0, 0, 0xFF, 0xFF] if bytes.get(12..28) == Some(&BIGOBJ_CLASS[..]) => return None,
+        [0, 0, 0xFF, 0xFF] => return Some(lto_message(toolchain, "/GL code")),
+        // COFF, by its machine type: x86, x86_64, ARM, ARM64, ARM64EC.
+        [0x4C, 0x01, ..]
+        | [0x64, 0x86, ..]
+        | [0xC0 | 0xC4, 0x01, ..]
+        | [0x64 | 0x41, 0xAA | 0xA6, ..] => return None,
+        _ => {
+            let mut first = String::new();
+            for b in &bytes[..bytes.len().min(8)] {
+                first.push_str(&format!(" {b:02x}"));
+            }
+            format!(
+                "wrote {name}, which is not an ELF, Mach-O or COFF object (it starts with{first})"
+            )
+        }
+    };
+    Some(format!(
+        "vexo_derive: the C++ compiler {cause},\n\
+         and rustc would fail to load the plug-in. Check that CXX names a working C++20 compiler\n\
+         that makes objects for this machine (it is `{}`), for example:\n\
+         CXX=g++ cargo build",
+        toolchain.compiler.join(" ")
+    ))
+}
+
+/// The class identifier of a big COFF object.
+const BIGOBJ_CLASS: [u8; 16] = [
+    0xC7, 0xA1, 0xBA, 0xD1, 0xEE, 0xBA, 0xA9, 0x4B, 0xAF, 0x20, 0xFA, 0xF6, 0x6A, 0xA4, 0xDC, 0xB8,
+];
 
 /// The first few of `names`, quoted, with how many more there are.
 fn sample(names: &[&str]) -> String {
-    let shown: Vec<String> = names.iter().take(3).map(|n| format!("`{n}`")).collect();
-    match names.len() {
-        n if n > 3 => format!("{} and {} more", shown.join(", "), n - 3),
-        _ => shown.join(", "),
+    let mut shown = String::new();
+    for name in &names[..names.len().min(3)] {
+        shown.push_str(if shown.is_empty() { "`" } else { ", `" });
+        shown.push_str(name);
+        shown.push('`');
     }
+    if names.len() > 3 {
+        shown.push_str(&format!(" and {} more", names.len() - 3));
+    }
+    shown
 }
 
 fn file_name(path: &Path) -> String {
     path.file_name().map_or_else(
         || path.display().to_string(),
         |n| n.to_string_lossy().into_owned(),
-    )
-}
-
-/// The message for an object whose symbols cannot be read.
-fn unreadable_object(toolchain: &Toolchain, name: &str, unreadable: &Unreadable) -> String {
-    let compiler = toolchain.compiler.join(" ");
-    let cause = match unreadable {
-        Unreadable::LlvmBitcode => return lto_message(toolchain, "LLVM bitcode"),
-        Unreadable::MsvcLtcg => return lto_message(toolchain, "/GL code"),
-        Unreadable::Empty => format!("reported success but wrote an empty object ({name})"),
-        Unreadable::Unknown(start) => {
-            let start: Vec<String> = start.iter().map(|b| format!("{b:02x}")).collect();
-            format!(
-                "wrote {name}, which is not an ELF, Mach-O or COFF object (it starts with {})",
-                start.join(" ")
-            )
-        }
-        Unreadable::Malformed(format) => {
-            format!("wrote a truncated or malformed {format} object ({name})")
-        }
-    };
-    format!(
-        "vexo_derive: the C++ compiler {cause},\n\
-         and rustc would fail to load the plug-in. Check that CXX names a working C++20 compiler\n\
-         that makes objects for this machine (it is `{compiler}`), for example:\n\
-         CXX=g++ cargo build"
     )
 }
 

@@ -460,16 +460,13 @@ fn without_a_jobserver_jobs_run_one_at_a_time() {
 /// objects, the build's variables, and what the message must say (nothing
 /// when the objects make a plug-in that loads).
 mod objects {
-    use super::engine_build::{self, object_file, Toolchain};
+    use super::engine_build::{self, Toolchain};
     use std::path::{Path, PathBuf};
     use std::process::Command;
 
     /// The entry points with a call into the C++ runtime (`operator new`).
     const ENGINE: &str = "extern \"C\" void* vexo_expand() { return new int(1); }\n\
                           extern \"C\" void vexo_output_free(void* p) { delete (int*)p; }\n";
-    /// One entry point, and the other as data rather than code.
-    const ONE_ENTRY: &str = "extern \"C\" void* vexo_expand() { return 0; }\n\
-                             extern \"C\" { int vexo_output_free = 1; }\n";
     /// The entry points, calling nothing.
     const PLAIN: &str = "extern \"C\" void* vexo_expand() { return 0; }\n\
                          extern \"C\" void vexo_output_free(void*) {}\n";
@@ -574,6 +571,10 @@ mod objects {
         let valid = compile("valid", &["g++", "-O2"], ENGINE);
         let mut truncated = valid.clone();
         truncated.truncate(200);
+        // The header of an anonymous COFF object of MSVC's link-time code
+        // generation, which no compiler here writes.
+        let mut gl_object = b"\0\0\xFF\xFF\x01\0\x64\x86".to_vec();
+        gl_object.resize(64, 0);
         let lto = &[
             "link-time-optimization",
             "not machine code",
@@ -618,8 +619,8 @@ mod objects {
                  &["LLVM bitcode"]),
             case("an empty object", vec![valid.clone(), Vec::new()], &["wrote an empty object (object1.o)", "CXX"]),
             case("no object at all", vec![], &["do not define vexo_expand and vexo_output_free"]),
-            case("an entry point missing, the other one data",
-                 vec![compile("one", &["g++"], ONE_ENTRY)], &["do not define vexo_output_free as machine code"]),
+            case("an entry point missing", vec![compile("one", &["g++"], EXPAND)],
+                 &["do not define vexo_output_free as machine code", "`c++`", "CXXFLAGS"]),
             case("an entry point missing, Mach-O",
                  vec![compile("mach-one", &["clang++", "--target=arm64-apple-macos11"], EXPAND)],
                  &["do not define vexo_output_free"]),
@@ -627,7 +628,13 @@ mod objects {
                  vec![compile("coff-one", &["x86_64-w64-mingw32-g++"], FREE)], &["do not define vexo_expand "]),
             case("not an object", vec![b"#!/bin/sh\necho\n".to_vec()],
                  &["not an ELF, Mach-O or COFF object", "23 21 2f 62"]),
-            case("a truncated ELF object", vec![truncated], &["truncated or malformed ELF object"]),
+            case("an ELF object cut short before its names", vec![truncated],
+                 &["do not define vexo_expand and vexo_output_free"]),
+            case("an MSVC /GL object", vec![gl_object], &["/GL code", "link-time-optimization"]),
+            case("g++ -g: the names in the debug information too", vec![compile("debug", &["g++", "-g"], STRINGS)], &[]),
+            case("clang++ -g -stdlib=libc++, libstdc++ linked",
+                 vec![compile("debug-libcxx", &["clang++", "-g", "-stdlib=libc++"], STRINGS)],
+                 &["compiled against libc++"]),
             Case { what: "-fsanitize=address", vars: &[("CXXFLAGS", "-fsanitize=address")],
                    objects: vec![compile("asan", &["g++", "-fsanitize=address"], ENGINE)],
                    says: &["compiled with a sanitizer (-fsanitize=address)", "`__asan_init`", "take -fsanitize="] },
@@ -644,7 +651,10 @@ mod objects {
                    says: &["CXXSTDLIB is set empty", "`_Znwm`", "CXXSTDLIB=stdc++"] },
             Case { what: "CXXSTDLIB empty, MinGW", vars: &[("CXXSTDLIB", "")],
                    objects: vec![compile("mingw-rt", &["x86_64-w64-mingw32-g++"], ENGINE)],
-                   says: &["CXXSTDLIB is set empty"] },
+                   says: &["CXXSTDLIB is set empty", "`_Znwy`"] },
+            Case { what: "CXXSTDLIB empty, Mach-O, whose C names take an underscore", vars: &[("CXXSTDLIB", "")],
+                   objects: vec![compile("mach-rt", &["clang++", "--target=arm64-apple-macos11"], ENGINE)],
+                   says: &["CXXSTDLIB is set empty", "`_Znwm`"] },
             Case { what: "CXXSTDLIB empty, nothing of the runtime called", vars: &[("CXXSTDLIB", "")],
                    objects: vec![compile("plain", &["g++"], PLAIN)],
                    says: &[] },
@@ -702,64 +712,10 @@ mod objects {
         assert!(failures.is_empty(), "{}", failures.join("\n\n"));
     }
 
-    /// The symbols as a linker sees them, in each format.
-    #[test]
-    fn symbols_of_each_format() {
-        let formats: [(&str, &[&str], &str); 4] = [
-            ("elf", &["g++"], "_Znwm"),
-            (
-                "macho",
-                &["clang++", "--target=arm64-apple-macos11"],
-                "_Znwm",
-            ),
-            (
-                "coff",
-                &["clang++", "--target=x86_64-pc-windows-msvc"],
-                "??2@YAPEAX_K@Z",
-            ),
-            (
-                "coff32",
-                &["clang++", "--target=i686-pc-windows-msvc"],
-                "??2@YAPAXI@Z",
-            ),
-        ];
-        for (name, command, new) in formats {
-            let bytes = compile(&format!("symbols-{name}"), command, ENGINE);
-            let symbols = object_file::read(&bytes).unwrap_or_else(|e| panic!("{name}: {e:?}"));
-            let mut code: Vec<&str> = symbols.code.iter().copied().collect();
-            code.sort_unstable();
-            assert_eq!(code, ["vexo_expand", "vexo_output_free"], "{name}");
-            assert!(
-                symbols.undefined.contains(new),
-                "{name}: {:?}",
-                symbols.undefined
-            );
-            assert!(!symbols.gcc_lto, "{name}");
-        }
-        let bytes = compile("symbols-data", &["g++"], ONE_ENTRY);
-        let data = object_file::read(&bytes).unwrap();
-        assert!(
-            data.defined.contains("vexo_output_free") && !data.code.contains("vexo_output_free")
-        );
-        for (bytes, unreadable) in [
-            (Vec::new(), object_file::Unreadable::Empty),
-            (
-                compile("symbols-bc", &["clang++", "-flto"], ENGINE),
-                object_file::Unreadable::LlvmBitcode,
-            ),
-            (
-                b"\0\0\xFF\xFF\x01\0\x64\x86".to_vec(),
-                object_file::Unreadable::MsvcLtcg,
-            ),
-        ] {
-            assert_eq!(object_file::read(&bytes).err(), Some(unreadable));
-        }
-    }
-
-    /// Damaged objects of every format are read or refused, never a panic:
-    /// every prefix, and thousands of copies with a few bytes or words changed in the
-    /// headers and tables (at the start, and at the end where ELF keeps its
-    /// section headers).
+    /// Damaged objects of every format are accepted or refused, never a
+    /// panic: every prefix, and thousands of copies with a few bytes or words
+    /// changed near the start, where the magic numbers are, and near the
+    /// end, where the names usually are.
     #[test]
     fn damaged_objects_never_panic() {
         let formats: [(&str, &[&str]); 6] = [
@@ -781,7 +737,11 @@ mod objects {
         for (name, command) in formats {
             let valid = compile(&format!("damaged-{name}"), command, ENGINE);
             for len in 0..valid.len() {
-                let _ = object_file::read(&valid[..len]);
+                let _ = engine_build::check_link(
+                    &toolchain,
+                    &[("damaged.o", &valid[..len])],
+                    &engine_build::ENTRY_POINTS,
+                );
             }
             for _ in 0..3000 {
                 let mut bytes = valid.clone();
@@ -810,8 +770,8 @@ mod objects {
         }
     }
 
-    /// The archive holds what the archiver was given, in the GNU, BSD and
-    /// MSVC forms; and an archiver that writes less is caught.
+    /// An archive that holds what the archiver was given passes, in the GNU,
+    /// BSD and MSVC forms; one too short to hold it is caught.
     #[test]
     fn the_archive_holds_the_objects() {
         let dir = scratch().join("archive");
@@ -854,14 +814,19 @@ mod objects {
             dir.join("vexo_a_rather_long_name_gnu.o"),
             dir.join("vexo_b_gnu.o"),
         ];
+        let one = dir.join("one.a");
+        let _ = std::fs::remove_file(&one);
+        assert!(Command::new("ar")
+            .arg("crs")
+            .arg(&one)
+            .arg(&objects[0])
+            .status()
+            .unwrap()
+            .success());
         for (what, bytes) in [
             ("no member", b"!<arch>\n".to_vec()),
             ("no archive", Vec::new()),
-            ("a truncated member", {
-                let mut bytes = std::fs::read(dir.join("gnu.a")).unwrap();
-                bytes.truncate(bytes.len() - 10);
-                bytes
-            }),
+            ("one of the two objects", std::fs::read(&one).unwrap()),
         ] {
             let archive = dir.join("broken.a");
             std::fs::write(&archive, bytes).unwrap();
@@ -904,8 +869,14 @@ mod objects {
                 .filter(|f| !f.starts_with("-I")),
         );
         let bytes = compile("turned-off", &command, ENGINE);
-        let symbols = object_file::read(&bytes).unwrap();
-        assert!(symbols.code.contains("vexo_expand") && !symbols.gcc_lto);
+        assert_eq!(
+            engine_build::check_link(
+                &toolchain(&[]),
+                &[("turned-off.o", &bytes)],
+                &engine_build::ENTRY_POINTS
+            ),
+            Ok(())
+        );
     }
 }
 
