@@ -89,10 +89,10 @@ fn main() {
         .ok()
         .and_then(|n| n.parse::<usize>().ok())
         .unwrap_or(1);
-    let warnings = Mutex::new(String::new());
+    let warnings = Mutex::new(Vec::new());
     let errors = engine_build::run_jobs(jobs, workers, jobserver.as_ref(), &|(source, object)| {
         let said = toolchain.compile_quietly(&source, &object)?;
-        warnings.lock().unwrap().push_str(&said);
+        warnings.lock().unwrap().push(said);
         Ok(())
     });
     if !errors.is_empty() {
@@ -119,7 +119,7 @@ fn main() {
         said.push(format!("cargo:rustc-link-lib={runtime}"));
     }
     // Warnings, if the flags of the environment ask for them.
-    eprint!("{}", warnings.into_inner().unwrap());
+    eprint!("{}", warnings.into_inner().unwrap().join(""));
     println!("{}", said.join("\n"));
 }
 

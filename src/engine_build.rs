@@ -193,8 +193,7 @@ impl Toolchain {
             None => vec!["ar".to_owned()],
         };
         // A `-stdlib=` flag may come with the compiler's name, in `CXX`.
-        let words: Vec<String> = compiler.iter().chain(&flags).cloned().collect();
-        let runtime = runtime_library(env, &target, &words);
+        let runtime = runtime_library(env, &target, &[&compiler, &flags]);
         Toolchain {
             compiler,
             flags,
@@ -237,11 +236,8 @@ impl Toolchain {
             .output()
             .map_err(|e| format!("cannot run `{}`: {e}", self.compiler.join(" ")))?;
         // MSVC writes its diagnostics to standard output.
-        let messages = [output.stdout, output.stderr]
-            .iter()
-            .map(|text| String::from_utf8_lossy(text).into_owned())
-            .collect::<Vec<_>>()
-            .join("");
+        let mut messages = String::from_utf8_lossy(&output.stdout).into_owned();
+        messages.push_str(&String::from_utf8_lossy(&output.stderr));
         if output.status.success() {
             Ok(messages)
         } else {
@@ -321,7 +317,7 @@ fn target_arch_flags(env: Env, target: &str) -> Vec<String> {
 /// Otherwise it is the target's own (`c++` on Apple and the BSDs that ship
 /// libc++, `c++_shared` on Android), then the one a `-stdlib=` flag among the
 /// compiler's words and flags selects, then `stdc++`.
-fn runtime_library(env: Env, target: &str, flags: &[String]) -> Option<String> {
+fn runtime_library(env: Env, target: &str, words: &[&[String]; 2]) -> Option<String> {
     if let Some(named) = target_var(env, "CXXSTDLIB", target) {
         return Some(named).filter(|name| !name.is_empty());
     }
@@ -334,12 +330,18 @@ fn runtime_library(env: Env, target: &str, flags: &[String]) -> Option<String> {
     if target.contains("android") {
         return Some("c++_shared".to_owned());
     }
-    let chosen = flags.iter().rev().find_map(|flag| match flag.as_str() {
-        "-stdlib=libc++" => Some("c++"),
-        "-stdlib=libstdc++" => Some("stdc++"),
-        _ => None,
-    });
-    Some(chosen.unwrap_or("stdc++").to_owned())
+    // The last one counts.
+    let mut chosen = "stdc++";
+    for list in words {
+        for word in list.iter() {
+            match word.as_str() {
+                "-stdlib=libc++" => chosen = "c++",
+                "-stdlib=libstdc++" => chosen = "stdc++",
+                _ => {}
+            }
+        }
+    }
+    Some(chosen.to_owned())
 }
 
 /// The names under which variable `name` is looked for, most specific first:
