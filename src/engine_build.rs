@@ -565,10 +565,18 @@ pub fn check_link(
     let libraries = starting_with(&names, &LIBRARIES);
     let libcxx = libraries.contains(&LIBRARIES[0]);
     let libstdcxx = libraries.len() > usize::from(libcxx);
-    // `static=stdc++`, `dylib=c++:+verbatim`: the library's name.
-    let linked = toolchain.runtime.as_deref().map(|name| {
-        let name = name.rsplit('=').next().unwrap_or(name);
-        name.split(':').next().unwrap_or(name)
+    // `static=stdc++`, `dylib:+verbatim=c++`, `c++:renamed`: the library's
+    // name, after the last `=` and before a `:` that follows it.
+    let linked = toolchain.runtime.as_deref().map(|spec| {
+        let (mut start, mut end) = (0, spec.len());
+        for (at, b) in spec.bytes().enumerate() {
+            match b {
+                b'=' => (start, end) = (at + 1, spec.len()),
+                b':' if end == spec.len() => end = at,
+                _ => {}
+            }
+        }
+        &spec[start..end]
     });
     let fix = match linked {
         None => {

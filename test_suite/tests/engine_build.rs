@@ -671,6 +671,9 @@ mod objects {
                    objects: vec![compile("libcxx-ok", &["clang++", "-stdlib=libc++"], STRINGS)], says: &[] },
             Case { what: "libstdc++ objects, linked statically", vars: &[("CXXSTDLIB", "static=stdc++")],
                    objects: vec![compile("static", &["g++"], STRINGS)], says: &[] },
+            Case { what: "libstdc++ objects, libc++ linked with a modifier", vars: &[("CXXSTDLIB", "static:-bundle=c++")],
+                   objects: vec![compile("modifier", &["g++"], STRINGS)],
+                   says: &["compiled against libstdc++", "runtime `c++`"] },
         ];
 
         let mut failures = Vec::new();
