@@ -676,53 +676,72 @@ const LIBRARIES: [&str; 3] = ["St3__1", "St7__cxx11", "9__gnu_cxx"];
 /// Adds to `names`, shortest first and once, each name in `bytes` that
 /// starts with one of `needles`; of `LIBRARIES`, found inside names, the
 /// needle itself. Only the places of underscores are looked at: a needle
-/// without one, or whose first one ends it, is never found.
+/// without one, or with less than two bytes after its first, is never found.
 fn find_names(bytes: &[u8], needles: &[&str], names: &mut Vec<String>) {
-    // Where each needle's first underscore is, and a byte after it; past any
-    // place for a needle not looked for (any more).
+    // Where each needle's first underscore is, past any place for a needle
+    // not looked for (any more); and which bytes come first and second after
+    // a needle's first underscore.
     let mut firsts = Vec::new();
+    let mut follows = [[false; 256]; 2];
     for needle in needles {
+        let needle = needle.as_bytes();
         let mut first = 0;
-        while first < needle.len() && needle.as_bytes()[first] != b'_' {
+        while first < needle.len() && needle[first] != b'_' {
             first += 1;
         }
-        firsts.push(if first + 1 < needle.len() {
-            first
+        if first + 2 < needle.len() {
+            follows[0][usize::from(needle[first + 1])] = true;
+            follows[1][usize::from(needle[first + 2])] = true;
+            firsts.push(first);
         } else {
-            usize::MAX
-        });
+            firsts.push(usize::MAX);
+        }
     }
-    for here in 0..bytes.len() {
-        if bytes[here] != b'_' {
+    // A block without an underscore is passed over whole, by `contains`.
+    let mut next = 0;
+    for block in bytes.chunks(64) {
+        if !block.contains(&b'_') {
+            next += block.len();
             continue;
         }
-        for i in 0..needles.len() {
-            let (needle, first) = (needles[i].as_bytes(), firsts[i]);
-            if first > here
-                || here + 1 >= bytes.len()
-                || bytes[here + 1] != needle[first + 1]
-                || !bytes[here - first..].starts_with(needle)
+        for &byte in block {
+            next += 1;
+            if byte != b'_'
+                || next + 1 >= bytes.len()
+                || !follows[0][usize::from(bytes[next])]
+                || !follows[1][usize::from(bytes[next + 1])]
             {
                 continue;
             }
-            let start = here - first;
-            let mut end = start + needle.len();
-            if LIBRARIES.contains(&needles[i]) {
-                firsts[i] = usize::MAX;
-            } else {
-                while end < bytes.len().min(start + 200)
-                    && matches!(bytes[end], b'0'..=b'9' | b'A'..=b'Z' | b'a'..=b'z' | b'_' | b'.' | b'$')
+            let here = next - 1;
+            for i in 0..needles.len() {
+                let (needle, first) = (needles[i].as_bytes(), firsts[i]);
+                if first > here
+                    || bytes[next] != needle[first + 1]
+                    || !bytes[here - first..].starts_with(needle)
                 {
-                    end += 1;
+                    continue;
                 }
-            }
-            let name = String::from_utf8_lossy(&bytes[start..end]).into_owned();
-            if !names.contains(&name) {
-                let mut at = names.len();
-                while at > 0 && names[at - 1].len() > name.len() {
-                    at -= 1;
+                let start = here - first;
+                let mut end = start + needle.len();
+                if LIBRARIES.contains(&needles[i]) {
+                    firsts[i] = usize::MAX;
+                } else {
+                    let limit = bytes.len().min(start + 200);
+                    while end < limit
+                        && matches!(bytes[end], b'0'..=b'9' | b'A'..=b'Z' | b'a'..=b'z' | b'_' | b'.' | b'$')
+                    {
+                        end += 1;
+                    }
                 }
-                names.insert(at, name);
+                let name = String::from_utf8_lossy(&bytes[start..end]).into_owned();
+                if !names.contains(&name) {
+                    let mut at = names.len();
+                    while at > 0 && names[at - 1].len() > name.len() {
+                        at -= 1;
+                    }
+                    names.insert(at, name);
+                }
             }
         }
     }
