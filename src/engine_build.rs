@@ -463,46 +463,71 @@ pub fn check_objects(
     objects: &[PathBuf],
     entry_points: &[&str],
 ) -> Result<(), String> {
-    let mut contents = Vec::new();
+    let needles = needles(entry_points);
+    let mut names = Vec::new();
     for path in objects {
-        match std::fs::read(path) {
-            Ok(bytes) => contents.push((file_name(path), bytes)),
+        let bytes = match std::fs::read(path) {
+            Ok(bytes) => bytes,
             Err(e) => return Err(format!("vexo_derive: cannot read {}: {e}", path.display())),
-        }
+        };
+        look_into(toolchain, &file_name(path), &bytes, &needles, &mut names)?;
     }
-    let mut named: Vec<(&str, &[u8])> = Vec::new();
-    for (name, bytes) in &contents {
-        named.push((name, bytes));
-    }
-    check_link(toolchain, &named, entry_points)
+    verdict(toolchain, &names, entry_points)
 }
 
 /// `check_objects` on objects already read: their file names and contents.
+/// (The tests hand objects in this way; build.rs reads them from files.)
 ///
 /// The evidence is in the bytes, without reading the symbol tables: the
-/// format's magic number, the size of the file its header gives, and the
-/// names the objects hold. ELF, Mach-O and COFF objects keep each symbol's
-/// name whole in a string table, so a name that is nowhere in the bytes is
-/// neither defined nor called.
+/// format's magic number, and the names the objects hold. ELF, Mach-O and
+/// COFF objects keep each symbol's name whole in a string table, so a name
+/// that is nowhere in the bytes is neither defined nor called.
+#[allow(dead_code)]
 pub fn check_link(
     toolchain: &Toolchain,
     objects: &[(&str, &[u8])],
     entry_points: &[&str],
 ) -> Result<(), String> {
+    let needles = needles(entry_points);
+    let mut names = Vec::new();
+    for &(name, bytes) in objects {
+        look_into(toolchain, name, bytes, &needles, &mut names)?;
+    }
+    verdict(toolchain, &names, entry_points)
+}
+
+/// What the objects' bytes are searched for.
+fn needles<'a>(entry_points: &[&'a str]) -> Vec<&'a str> {
     let mut needles = entry_points.to_vec();
     needles.push(GCC_SLIM_LTO);
     needles.extend_from_slice(SANITIZER_RUNTIME);
     needles.extend_from_slice(PROFILER_RUNTIME);
     needles.extend_from_slice(CXX_RUNTIME);
     needles.extend_from_slice(&LIBRARIES);
-    let mut names = Vec::new();
-    for &(name, bytes) in objects {
-        if let Some(message) = unfit_object(toolchain, name, bytes) {
-            return Err(message);
+    needles
+}
+
+/// Refuses an object that is not of machine code, or adds the names of
+/// `needles` that it holds to `names`.
+fn look_into(
+    toolchain: &Toolchain,
+    name: &str,
+    bytes: &[u8],
+    needles: &[&str],
+    names: &mut Vec<String>,
+) -> Result<(), String> {
+    match unfit_object(toolchain, name, bytes) {
+        Some(message) => Err(message),
+        None => {
+            find_names(bytes, needles, names);
+            Ok(())
         }
-        find_names(bytes, &needles, &mut names);
     }
-    if starting_with(&names, &[GCC_SLIM_LTO]).contains(&GCC_SLIM_LTO) {
+}
+
+/// What the names found in the objects say of the plug-in they make.
+fn verdict(toolchain: &Toolchain, names: &[String], entry_points: &[&str]) -> Result<(), String> {
+    if starting_with(names, &[GCC_SLIM_LTO]).contains(&GCC_SLIM_LTO) {
         return Err(lto_message(
             toolchain,
             "GCC's LTO code, without machine code",
@@ -510,7 +535,7 @@ pub fn check_link(
     }
     let mut missing = Vec::new();
     for &entry in entry_points {
-        if !starting_with(&names, &[entry]).contains(&entry) {
+        if !starting_with(names, &[entry]).contains(&entry) {
             missing.push(entry);
         }
     }
@@ -526,7 +551,7 @@ pub fn check_link(
         ));
     }
 
-    let sanitizer = starting_with(&names, SANITIZER_RUNTIME);
+    let sanitizer = starting_with(names, SANITIZER_RUNTIME);
     if !sanitizer.is_empty() {
         let mut named = String::new();
         for flag in &toolchain.flags {
@@ -546,7 +571,7 @@ pub fn check_link(
             sample(&sanitizer)
         ));
     }
-    let profiler = starting_with(&names, PROFILER_RUNTIME);
+    let profiler = starting_with(names, PROFILER_RUNTIME);
     if !profiler.is_empty() {
         return Err(format!(
             "vexo_derive: the engine was compiled for profiling or coverage (--coverage,\n\
@@ -558,26 +583,28 @@ pub fn check_link(
         ));
     }
 
-    let cxx_runtime = starting_with(&names, CXX_RUNTIME);
+    let cxx_runtime = starting_with(names, CXX_RUNTIME);
     if cxx_runtime.is_empty() {
         return Ok(());
     }
-    let libraries = starting_with(&names, &LIBRARIES);
+    let libraries = starting_with(names, &LIBRARIES);
     let libcxx = libraries.contains(&LIBRARIES[0]);
     let libstdcxx = libraries.len() > usize::from(libcxx);
     // `static=stdc++`, `dylib:+verbatim=c++`, `c++:renamed`: the library's
     // name, after the last `=` and before a `:` that follows it.
-    let linked = toolchain.runtime.as_deref().map(|spec| {
-        let (mut start, mut end) = (0, spec.len());
-        for (at, b) in spec.bytes().enumerate() {
-            match b {
+    let mut linked = toolchain.runtime.as_deref();
+    if let Some(spec) = linked {
+        let (mut start, mut end, mut at) = (0, spec.len(), 0);
+        while at < spec.len() {
+            match spec.as_bytes()[at] {
                 b'=' => (start, end) = (at + 1, spec.len()),
                 b':' if end == spec.len() => end = at,
                 _ => {}
             }
+            at += 1;
         }
-        &spec[start..end]
-    });
+        linked = spec.get(start..end);
+    }
     let fix = match linked {
         None => {
             return Err(format!(
@@ -618,7 +645,10 @@ pub fn check_archive(
     archive: &Path,
     objects: &[PathBuf],
 ) -> Result<(), String> {
-    let size = |path: &Path| std::fs::metadata(path).map_or(0, |m| m.len());
+    let size = |path: &Path| match std::fs::metadata(path) {
+        Ok(metadata) => metadata.len(),
+        Err(_) => 0,
+    };
     let mut members = 8;
     for object in objects {
         members += 60 + size(object);
