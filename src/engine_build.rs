@@ -458,76 +458,35 @@ pub const ENTRY_POINTS: [&str; 2] = ["vexo_expand", "vexo_output_free"];
 /// no sanitizer's or profiler's runtime, and the C++ runtime they need is the
 /// one linked. Otherwise the error is the message that names the cause and
 /// what to change.
-pub fn check_objects(
-    toolchain: &Toolchain,
-    objects: &[PathBuf],
-    entry_points: &[&str],
-) -> Result<(), String> {
-    let needles = needles(entry_points);
-    let mut names = Vec::new();
-    for path in objects {
-        let bytes = match std::fs::read(path) {
-            Ok(bytes) => bytes,
-            Err(e) => return Err(format!("vexo_derive: cannot read {}: {e}", path.display())),
-        };
-        look_into(toolchain, &file_name(path), &bytes, &needles, &mut names)?;
-    }
-    verdict(toolchain, &names, entry_points)
-}
-
-/// `check_objects` on objects already read: their file names and contents.
-/// (The tests hand objects in this way; build.rs reads them from files.)
 ///
 /// The evidence is in the bytes, without reading the symbol tables: the
 /// format's magic number, and the names the objects hold. ELF, Mach-O and
 /// COFF objects keep each symbol's name whole in a string table, so a name
 /// that is nowhere in the bytes is neither defined nor called.
-#[allow(dead_code)]
-pub fn check_link(
+pub fn check_objects(
     toolchain: &Toolchain,
-    objects: &[(&str, &[u8])],
+    objects: &[PathBuf],
     entry_points: &[&str],
 ) -> Result<(), String> {
-    let needles = needles(entry_points);
-    let mut names = Vec::new();
-    for &(name, bytes) in objects {
-        look_into(toolchain, name, bytes, &needles, &mut names)?;
-    }
-    verdict(toolchain, &names, entry_points)
-}
-
-/// What the objects' bytes are searched for.
-fn needles<'a>(entry_points: &[&'a str]) -> Vec<&'a str> {
     let mut needles = entry_points.to_vec();
     needles.push(GCC_SLIM_LTO);
     needles.extend_from_slice(SANITIZER_RUNTIME);
     needles.extend_from_slice(PROFILER_RUNTIME);
     needles.extend_from_slice(CXX_RUNTIME);
     needles.extend_from_slice(&LIBRARIES);
-    needles
-}
-
-/// Refuses an object that is not of machine code, or adds the names of
-/// `needles` that it holds to `names`.
-fn look_into(
-    toolchain: &Toolchain,
-    name: &str,
-    bytes: &[u8],
-    needles: &[&str],
-    names: &mut Vec<String>,
-) -> Result<(), String> {
-    match unfit_object(toolchain, name, bytes) {
-        Some(message) => Err(message),
-        None => {
-            find_names(bytes, needles, names);
-            Ok(())
+    let mut names = Vec::new();
+    for path in objects {
+        let bytes = match std::fs::read(path) {
+            Ok(bytes) => bytes,
+            Err(e) => return Err(format!("vexo_derive: cannot read {}: {e}", path.display())),
+        };
+        if let Some(message) = unfit_object(toolchain, path, &bytes) {
+            return Err(message);
         }
+        find_names(&bytes, &needles, &mut names);
     }
-}
 
-/// What the names found in the objects say of the plug-in they make.
-fn verdict(toolchain: &Toolchain, names: &[String], entry_points: &[&str]) -> Result<(), String> {
-    if starting_with(names, &[GCC_SLIM_LTO]).contains(&GCC_SLIM_LTO) {
+    if !starting_with(&names, &[GCC_SLIM_LTO]).is_empty() {
         return Err(lto_message(
             toolchain,
             "GCC's LTO code, without machine code",
@@ -535,7 +494,7 @@ fn verdict(toolchain: &Toolchain, names: &[String], entry_points: &[&str]) -> Re
     }
     let mut missing = Vec::new();
     for &entry in entry_points {
-        if !starting_with(names, &[entry]).contains(&entry) {
+        if !starting_with(&names, &[entry]).contains(&entry) {
             missing.push(entry);
         }
     }
@@ -551,43 +510,10 @@ fn verdict(toolchain: &Toolchain, names: &[String], entry_points: &[&str]) -> Re
         ));
     }
 
-    let sanitizer = starting_with(names, SANITIZER_RUNTIME);
-    if !sanitizer.is_empty() {
-        let mut named = String::new();
-        for flag in &toolchain.flags {
-            if flag.starts_with("-fsanitize=") || flag.starts_with("/fsanitize=") {
-                named.push_str(if named.is_empty() { " (" } else { " " });
-                named.push_str(flag);
-            }
-        }
-        if !named.is_empty() {
-            named.push(')');
-        }
-        return Err(format!(
-            "vexo_derive: the engine was compiled with a sanitizer{named}, whose runtime a\n\
-             compiler plug-in cannot carry: rustc would fail to load the plug-in. Build it without\n\
-             the sanitizer: take -fsanitize= out of CXXFLAGS for this build.\n\
-             (The engine's objects call {}.)",
-            sample(&sanitizer)
-        ));
-    }
-    let profiler = starting_with(names, PROFILER_RUNTIME);
-    if !profiler.is_empty() {
-        return Err(format!(
-            "vexo_derive: the engine was compiled for profiling or coverage (--coverage,\n\
-             -fprofile-arcs, -fprofile-generate or -fprofile-instr-generate), whose runtime a\n\
-             compiler plug-in does not link: rustc would fail to load the plug-in. Take the flag\n\
-             out of CXXFLAGS for this build.\n\
-             (The engine's objects call {}.)",
-            sample(&profiler)
-        ));
-    }
-
-    let cxx_runtime = starting_with(names, CXX_RUNTIME);
-    if cxx_runtime.is_empty() {
-        return Ok(());
-    }
-    let libraries = starting_with(names, &LIBRARIES);
+    let sanitizer = starting_with(&names, SANITIZER_RUNTIME);
+    let profiler = starting_with(&names, PROFILER_RUNTIME);
+    let cxx_runtime = starting_with(&names, CXX_RUNTIME);
+    let libraries = starting_with(&names, &LIBRARIES);
     let libcxx = libraries.contains(&LIBRARIES[0]);
     let libstdcxx = libraries.len() > usize::from(libcxx);
     // `static=stdc++`, `dylib:+verbatim=c++`, `c++:renamed`: the library's
@@ -605,34 +531,78 @@ fn verdict(toolchain: &Toolchain, names: &[String], entry_points: &[&str]) -> Re
         }
         linked = spec.get(start..end);
     }
-    let fix = match linked {
-        None => {
-            return Err(format!(
-                "vexo_derive: CXXSTDLIB is set empty, so no C++ runtime library is linked, but the\n\
-                 engine needs one: rustc would fail to load the plug-in. Unset CXXSTDLIB to link the\n\
-                 default, or name the library the compiler uses: CXXSTDLIB=stdc++ (libstdc++) or\n\
-                 CXXSTDLIB=c++ (libc++).\n\
-                 (The engine's objects call {}.)",
-                sample(&cxx_runtime)
-            ))
+    let (cause, fix, calls) = if !sanitizer.is_empty() {
+        let mut named = String::new();
+        for flag in &toolchain.flags {
+            if flag.starts_with("-fsanitize=") || flag.starts_with("/fsanitize=") {
+                named.push_str(if named.is_empty() { " (" } else { " " });
+                named.push_str(flag);
+            }
         }
-        Some("stdc++") if libcxx && !libstdcxx => (
-            "libc++",
+        if !named.is_empty() {
+            named.push(')');
+        }
+        (
+            format!(
+                "the engine was compiled with a sanitizer{named}, whose runtime a\n\
+                 compiler plug-in cannot carry"
+            ),
+            "Build it without the sanitizer: take -fsanitize= out of CXXFLAGS for this build.",
+            sanitizer,
+        )
+    } else if !profiler.is_empty() {
+        (
+            "the engine was compiled for profiling or coverage (--coverage,\n\
+             -fprofile-arcs, -fprofile-generate or -fprofile-instr-generate), whose runtime a\n\
+             compiler plug-in does not link"
+                .to_owned(),
+            "Take the flag out of CXXFLAGS for this build.",
+            profiler,
+        )
+    } else if cxx_runtime.is_empty() {
+        return Ok(());
+    } else if linked.is_none() {
+        (
+            "CXXSTDLIB is set empty, so no C++ runtime library is linked, but the\n\
+             engine needs one"
+                .to_owned(),
+            "Unset CXXSTDLIB to link the default, or name the library the compiler uses:\n\
+             CXXSTDLIB=stdc++ (libstdc++) or CXXSTDLIB=c++ (libc++).",
+            cxx_runtime,
+        )
+    } else if linked == Some("stdc++") && libcxx && !libstdcxx {
+        (
+            "the engine was compiled against libc++, but the plug-in would link the C++\n\
+             runtime `stdc++`"
+                .to_owned(),
             "Set CXXSTDLIB=c++, or pass -stdlib=libc++ in CXX or CXXFLAGS, which makes the build\n\
              link libc++ itself.",
-        ),
-        Some("c++") if libstdcxx && !libcxx => ("libstdc++", "Set CXXSTDLIB=stdc++."),
-        Some(_) => return Ok(()),
+            cxx_runtime,
+        )
+    } else if linked == Some("c++") && libstdcxx && !libcxx {
+        (
+            "the engine was compiled against libstdc++, but the plug-in would link the C++\n\
+             runtime `c++`"
+                .to_owned(),
+            "Set CXXSTDLIB=stdc++.",
+            cxx_runtime,
+        )
+    } else {
+        return Ok(());
     };
+    // The first few names, shortest first, with how many more there are.
+    let mut shown = String::new();
+    for name in &calls[..calls.len().min(3)] {
+        shown.push_str(if shown.is_empty() { "`" } else { ", `" });
+        shown.push_str(name);
+        shown.push('`');
+    }
+    if calls.len() > 3 {
+        shown.push_str(&format!(" and {} more", calls.len() - 3));
+    }
     Err(format!(
-        "vexo_derive: the engine was compiled against {}, but the plug-in would link the C++\n\
-         runtime `{}`: rustc would fail to load the plug-in.\n\
-         {}\n\
-         (The engine's objects call {}.)",
-        fix.0,
-        linked.unwrap_or_default(),
-        fix.1,
-        sample(&cxx_runtime)
+        "vexo_derive: {cause}: rustc would fail to load the plug-in.\n{fix}\n\
+         (The engine's objects call {shown}.)"
     ))
 }
 
@@ -793,7 +763,11 @@ fn starting_with<'a>(names: &'a [String], prefixes: &[&str]) -> Vec<&'a str> {
 
 /// The message for a file that is no object of machine code for rustc's
 /// linker: empty, of LTO code alone, or of no format known here.
-fn unfit_object(toolchain: &Toolchain, name: &str, bytes: &[u8]) -> Option<String> {
+fn unfit_object(toolchain: &Toolchain, path: &Path, bytes: &[u8]) -> Option<String> {
+    let name = path
+        .file_name()
+        .unwrap_or(path.as_os_str())
+        .to_string_lossy();
     let start = &bytes[..bytes.len().min(4)];
     let cause = match start {
         [] => format!("reported success but wrote an empty object ({name})"),
@@ -834,27 +808,6 @@ fn unfit_object(toolchain: &Toolchain, name: &str, bytes: &[u8]) -> Option<Strin
 const BIGOBJ_CLASS: [u8; 16] = [
     0xC7, 0xA1, 0xBA, 0xD1, 0xEE, 0xBA, 0xA9, 0x4B, 0xAF, 0x20, 0xFA, 0xF6, 0x6A, 0xA4, 0xDC, 0xB8,
 ];
-
-/// The first few of `names`, quoted, with how many more there are.
-fn sample(names: &[&str]) -> String {
-    let mut shown = String::new();
-    for name in &names[..names.len().min(3)] {
-        shown.push_str(if shown.is_empty() { "`" } else { ", `" });
-        shown.push_str(name);
-        shown.push('`');
-    }
-    if names.len() > 3 {
-        shown.push_str(&format!(" and {} more", names.len() - 3));
-    }
-    shown
-}
-
-fn file_name(path: &Path) -> String {
-    path.file_name().map_or_else(
-        || path.display().to_string(),
-        |n| n.to_string_lossy().into_owned(),
-    )
-}
 
 /// The message for objects of link-time-optimization code only. The build
 /// already ends the flags with `-fno-lto` (`-GL-` for cl.exe), so the

@@ -537,6 +537,19 @@ mod objects {
         )
     }
 
+    /// `check_objects` on `objects`, written as object0.o, object1.o and so on.
+    fn check(toolchain: &Toolchain, objects: &[Vec<u8>]) -> Result<(), String> {
+        // One directory for each test, which run side by side.
+        let dir = scratch().join(format!("checked-{:?}", std::thread::current().id()));
+        std::fs::create_dir_all(&dir).unwrap();
+        let mut paths = Vec::new();
+        for (i, bytes) in objects.iter().enumerate() {
+            paths.push(dir.join(format!("object{i}.o")));
+            std::fs::write(&paths[i], bytes).unwrap();
+        }
+        engine_build::check_objects(toolchain, &paths, &engine_build::ENTRY_POINTS)
+    }
+
     /// The plug-in's toolchain with the build's variables `vars`.
     fn toolchain(vars: &[(&str, &str)]) -> Toolchain {
         let env = |name: &str| match name {
@@ -678,19 +691,7 @@ mod objects {
 
         let mut failures = Vec::new();
         for case in &cases {
-            let names: Vec<String> = (0..case.objects.len())
-                .map(|i| format!("object{i}.o"))
-                .collect();
-            let objects: Vec<(&str, &[u8])> = names
-                .iter()
-                .zip(&case.objects)
-                .map(|(name, bytes)| (name.as_str(), bytes.as_slice()))
-                .collect();
-            let result = engine_build::check_link(
-                &toolchain(case.vars),
-                &objects,
-                &engine_build::ENTRY_POINTS,
-            );
+            let result = check(&toolchain(case.vars), &case.objects);
             match (result, case.says.is_empty()) {
                 (Ok(()), true) => {}
                 (Ok(()), false) => failures.push(format!("{}: accepted", case.what)),
@@ -740,11 +741,7 @@ mod objects {
         for (name, command) in formats {
             let valid = compile(&format!("damaged-{name}"), command, ENGINE);
             for len in 0..valid.len() {
-                let _ = engine_build::check_link(
-                    &toolchain,
-                    &[("damaged.o", &valid[..len])],
-                    &engine_build::ENTRY_POINTS,
-                );
+                let _ = check(&toolchain, &[valid[..len].to_vec()]);
             }
             for _ in 0..3000 {
                 let mut bytes = valid.clone();
@@ -764,11 +761,7 @@ mod objects {
                         _ => bytes[at] = next() as u8,
                     }
                 }
-                let _ = engine_build::check_link(
-                    &toolchain,
-                    &[("damaged.o", &bytes)],
-                    &engine_build::ENTRY_POINTS,
-                );
+                let _ = check(&toolchain, &[bytes]);
             }
         }
     }
@@ -872,14 +865,7 @@ mod objects {
                 .filter(|f| !f.starts_with("-I")),
         );
         let bytes = compile("turned-off", &command, ENGINE);
-        assert_eq!(
-            engine_build::check_link(
-                &toolchain(&[]),
-                &[("turned-off.o", &bytes)],
-                &engine_build::ENTRY_POINTS
-            ),
-            Ok(())
-        );
+        assert_eq!(check(&toolchain(&[]), &[bytes]), Ok(()));
     }
 }
 
