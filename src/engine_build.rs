@@ -628,8 +628,8 @@ pub fn check_archive(
     }
     Err(format!(
         "vexo_derive: the archiver `{}` reported success, but the archive it wrote\n\
-         is too short to hold the objects it was given: rustc would fail to link the plug-in.\n\
-         Check that AR names a working archiver (ar, llvm-ar, lib.exe), or unset it.\n\
+         is too short to hold the objects it was given: rustc would fail to link or load the\n\
+         plug-in. Check that AR names a working archiver (ar, llvm-ar, lib.exe), or unset it.\n\
          (The archive: {}.)",
         toolchain.archiver.join(" "),
         archive.display()
@@ -673,10 +673,12 @@ const CXX_RUNTIME: &[&str] = &[
 /// (`std::__cxx11`, `__gnu_cxx`): which library's headers the objects used.
 const LIBRARIES: [&str; 3] = ["St3__1", "St7__cxx11", "9__gnu_cxx"];
 
-/// Adds to `names`, shortest first and once, each name in `bytes` that
-/// starts with one of `needles`; of `LIBRARIES`, found inside names, the
-/// needle itself. Only the places of underscores are looked at: a needle
-/// without one, or with less than two bytes after its first, is never found.
+/// Adds to `names`, shortest first and once, what `bytes` hold of
+/// `needles`: for a needle that starts with an underscore, the prefix of a
+/// runtime's names, each name that starts with it; for any other (a whole
+/// name, or a part of names), the needle. Only the places of underscores are
+/// looked at: a needle without one, or with less than two bytes after its
+/// first, is never found.
 fn find_names(bytes: &[u8], needles: &[&str], names: &mut Vec<String>) {
     // Where each needle's first underscore is, past any place for a needle
     // not looked for (any more); and which bytes come first and second after
@@ -724,24 +726,28 @@ fn find_names(bytes: &[u8], needles: &[&str], names: &mut Vec<String>) {
                 }
                 let start = here - first;
                 let mut end = start + needle.len();
-                if LIBRARIES.contains(&needles[i]) {
-                    firsts[i] = usize::MAX;
-                } else {
+                if needle[0] == b'_' {
                     let limit = bytes.len().min(start + 200);
                     while end < limit
                         && matches!(bytes[end], b'0'..=b'9' | b'A'..=b'Z' | b'a'..=b'z' | b'_' | b'.' | b'$')
                     {
                         end += 1;
                     }
+                } else {
+                    firsts[i] = usize::MAX;
                 }
-                let name = String::from_utf8_lossy(&bytes[start..end]).into_owned();
-                if !names.contains(&name) {
-                    let mut at = names.len();
-                    while at > 0 && names[at - 1].len() > name.len() {
-                        at -= 1;
-                    }
-                    names.insert(at, name);
+                let name = &bytes[start..end];
+                let mut at = 0;
+                while at < names.len() && names[at].as_bytes() != name {
+                    at += 1;
                 }
+                if at < names.len() {
+                    continue;
+                }
+                while at > 0 && names[at - 1].len() > name.len() {
+                    at -= 1;
+                }
+                names.insert(at, String::from_utf8_lossy(name).into_owned());
             }
         }
     }
@@ -764,36 +770,39 @@ fn starting_with<'a>(names: &'a [String], prefixes: &[&str]) -> Vec<&'a str> {
 /// The message for a file that is no object of machine code for rustc's
 /// linker: empty, of LTO code alone, or of no format known here.
 fn unfit_object(toolchain: &Toolchain, path: &Path, bytes: &[u8]) -> Option<String> {
-    let name = path
-        .file_name()
-        .unwrap_or(path.as_os_str())
-        .to_string_lossy();
-    let start = &bytes[..bytes.len().min(4)];
-    let cause = match start {
-        [] => format!("reported success but wrote an empty object ({name})"),
-        b"BC\xC0\xDE" | [0xDE, 0xC0, 0x17, 0x0B] => {
-            return Some(lto_message(toolchain, "LLVM bitcode"))
-        }
-        // ELF and Mach-O (64-bit, 32-bit).
-        b"\x7FELF" | [0xCF | 0xCE, 0xFA, 0xED, 0xFE] => return None,
-        // An anonymous object: a big COFF object (`/bigobj`, `-mbig-obj`)
-        // or, with any other class, a `/GL` one.
-        [0, 0, 0xFF, 0xFF] if bytes.get(12..28) == Some(&BIGOBJ_CLASS[..]) => return None,
-        [0, 0, 0xFF, 0xFF] => return Some(lto_message(toolchain, "/GL code")),
-        // COFF, by its machine type: x86, x86_64, ARM, ARM64, ARM64EC.
-        [0x4C, 0x01, ..]
-        | [0x64, 0x86, ..]
-        | [0xC0 | 0xC4, 0x01, ..]
-        | [0x64 | 0x41, 0xAA | 0xA6, ..] => return None,
-        _ => {
-            let mut first = String::new();
-            for b in &bytes[..bytes.len().min(8)] {
-                first.push_str(&format!(" {b:02x}"));
-            }
-            format!(
-                "wrote {name}, which is not an ELF, Mach-O or COFF object (it starts with{first})"
-            )
-        }
+    if bytes.starts_with(b"BC\xC0\xDE") || bytes.starts_with(b"\xDE\xC0\x17\x0B") {
+        return Some(lto_message(toolchain, "LLVM bitcode"));
+    }
+    // An anonymous object: a big COFF object (`/bigobj`, `-mbig-obj`) or,
+    // with any other class, a `/GL` one.
+    let anonymous = bytes.starts_with(b"\0\0\xFF\xFF");
+    if anonymous && (bytes.len() < 28 || bytes[12..28] != BIGOBJ_CLASS[..]) {
+        return Some(lto_message(toolchain, "/GL code"));
+    }
+    // ELF, Mach-O (64-bit, 32-bit), big COFF, and COFF by its machine type:
+    // x86, x86_64, ARM, ARM64, ARM64EC.
+    let machine = match bytes {
+        [low, high, ..] => u16::from(*high) << 8 | u16::from(*low),
+        _ => 0,
+    };
+    if bytes.starts_with(b"\x7FELF")
+        || bytes.starts_with(b"\xCF\xFA\xED\xFE")
+        || bytes.starts_with(b"\xCE\xFA\xED\xFE")
+        || anonymous
+        || matches!(machine, 0x014C | 0x8664 | 0x01C0 | 0x01C4 | 0xAA64 | 0xA641)
+    {
+        return None;
+    }
+    let cause = match bytes.is_empty() {
+        true => format!(
+            "reported success but wrote an empty object ({})",
+            path.display()
+        ),
+        false => format!(
+            "wrote {}, which is not an ELF, Mach-O or COFF object (it starts with {:?})",
+            path.display(),
+            String::from_utf8_lossy(&bytes[..bytes.len().min(8)])
+        ),
     };
     Some(format!(
         "vexo_derive: the C++ compiler {cause},\n\
