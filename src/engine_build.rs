@@ -116,7 +116,7 @@ impl Toolchain {
                 None => vec!["cl.exe".to_owned()],
             },
             None if cross => vec![format!("{}-g++", gnu_prefix(&target))],
-            None if target.contains("windows") => vec!["g++".to_owned()],
+            None if has(&target, "windows") => vec!["g++".to_owned()],
             None => vec!["c++".to_owned()],
         };
         let wrapped = |words: &[String]| {
@@ -159,7 +159,7 @@ impl Toolchain {
                 level => format!("-O{level}"),
             });
             flags.extend(["-ffunction-sections", "-fdata-sections"].map(str::to_owned));
-            if !target.contains("windows") {
+            if !has(&target, "windows") {
                 flags.push("-fPIC".to_owned());
             }
             flags.push(if debug { "-g" } else { "-g0" }.to_owned());
@@ -290,7 +290,7 @@ impl Toolchain {
 /// x86_64 Rust on an Apple silicon Mac, a 32-bit target on a 64-bit system.
 fn target_arch_flags(env: Env, target: &str) -> Vec<String> {
     let arch = target.split('-').next().unwrap_or_default();
-    if target.contains("-apple-darwin") {
+    if has(target, "-apple-darwin") {
         let (name, min) = match arch {
             "aarch64" | "arm64" => ("arm64", "11.0"),
             _ => ("x86_64", "10.12"),
@@ -324,10 +324,10 @@ fn runtime_library(env: Env, target: &str, words: &[&[String]; 2]) -> Option<Str
     if target.ends_with("-msvc") {
         return None;
     }
-    if target.contains("-apple-") || target.contains("freebsd") || target.contains("openbsd") {
+    if has(target, "-apple-") || has(target, "freebsd") || has(target, "openbsd") {
         return Some("c++".to_owned());
     }
-    if target.contains("android") {
+    if has(target, "android") {
         return Some("c++_shared".to_owned());
     }
     // The last one counts.
@@ -342,6 +342,15 @@ fn runtime_library(env: Env, target: &str, words: &[&[String]; 2]) -> Option<Str
         }
     }
     Some(chosen.to_owned())
+}
+
+/// Whether the target triple holds `part`: a byte search, which takes the
+/// build script's compile less than `str::contains` and its searchers.
+fn has(target: &str, part: &str) -> bool {
+    target
+        .as_bytes()
+        .windows(part.len())
+        .any(|w| w == part.as_bytes())
 }
 
 /// The names under which variable `name` is looked for, most specific first:
