@@ -424,7 +424,15 @@ fn gnu_prefix(target: &str) -> String {
             *arch = "riscv32";
         }
     }
-    parts.join("-")
+    // Joined by hand: `join` of `&str`s is a generic the build script would
+    // compile for this alone.
+    let mut prefix = String::new();
+    for part in &parts {
+        prefix.push_str(part);
+        prefix.push('-');
+    }
+    prefix.pop();
+    prefix
 }
 
 /// Checks that the compiler can be started, and when it cannot, gives the
@@ -501,21 +509,23 @@ pub fn check_objects(
             "GCC's LTO code, without machine code",
         ));
     }
-    let mut missing = Vec::new();
+    let (mut missing, mut count) = (String::new(), 0);
     for &entry in entry_points {
         if !starting_with(&names, &[entry]).contains(&entry) {
-            missing.push(entry);
+            missing.push_str(if count == 0 { "" } else { " and " });
+            missing.push_str(entry);
+            count += 1;
         }
     }
-    if !missing.is_empty() {
+    if count > 0 {
         return Err(format!(
             "vexo_derive: the engine's objects do not define {} as machine code: the C++\n\
              compiler `{}` left {} out, and rustc would fail to load the plug-in. Check\n\
              that CXX names a C++20 compiler and that CXXFLAGS leave it making ordinary objects,\n\
              for example: CXX=g++ CXXFLAGS= cargo build",
-            missing.join(" and "),
+            missing,
             toolchain.compiler.join(" "),
-            if missing.len() == 1 { "it" } else { "them" },
+            if count == 1 { "it" } else { "them" },
         ));
     }
 
