@@ -353,6 +353,18 @@ fn has(target: &str, part: &str) -> bool {
         .any(|w| w == part.as_bytes())
 }
 
+/// `target` with `_` for each `-`, by hand: `str::replace` is a generic
+/// the build script would compile for this alone.
+fn underscored(target: &str) -> String {
+    let mut bytes = target.as_bytes().to_vec();
+    for byte in &mut bytes {
+        if *byte == b'-' {
+            *byte = b'_';
+        }
+    }
+    String::from_utf8_lossy(&bytes).into_owned()
+}
+
 /// The names under which variable `name` is looked for, most specific first:
 /// `NAME_<target>`, `NAME_<target_with_underscores>`, `HOST_NAME` (or
 /// `TARGET_NAME` when cross-compiling) and `NAME`.
@@ -364,7 +376,7 @@ fn target_var_names(env: Env, name: &str, target: &str) -> [String; 4] {
     };
     [
         format!("{name}_{target}"),
-        format!("{name}_{}", target.replace('-', "_")),
+        format!("{name}_{}", underscored(target)),
         format!("{kind}_{name}"),
         name.to_owned(),
     ]
