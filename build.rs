@@ -6,9 +6,13 @@
 //! standard headers, which take most of a small file's compile time, are
 //! parsed once per unit instead of once per file. The units compile side by
 //! side, as many as cargo's jobserver gives tokens for, and their objects go
-//! into one archive. src/engine_build.rs holds the choices (compiler, flags,
-//! archiver, runtime library, the jobserver); bench/README.md has what the
-//! build costs and why it calls the compiler itself.
+//! into one archive, once their bytes show that the plug-in will load:
+//! objects of machine code that name the engine's entry points, and no
+//! runtime that a compiler plug-in cannot have. Until then nothing is
+//! printed, so that a failed check is the first thing the user reads. src/engine_build.rs holds the choices
+//! (compiler, flags, archiver, runtime library, the jobserver) and the
+//! checks; bench/README.md has what the build costs and why it calls the
+//! compiler itself.
 
 use std::cell::RefCell;
 use std::env;
@@ -18,7 +22,7 @@ use std::path::{Path, PathBuf};
 #[path = "src/engine_build.rs"]
 mod engine_build;
 
-use engine_build::{Found, Jobserver, Toolchain};
+use engine_build::{BuildFailure, Found, Jobserver, Toolchain};
 
 /// Variables that cargo sets for every run; the others are the user's.
 const CARGO_SET: &[&str] = &[
@@ -43,20 +47,23 @@ fn main() {
     let target = cargo_var("TARGET");
     let toolchain = Toolchain::new(&env, &root, &|tool| find_msvc(&target, tool));
 
-    // Before anything else is printed, so that a user without a compiler
-    // reads what to do first.
-    if let Err(message) = engine_build::check_compiler(&toolchain) {
-        eprintln!("{message}");
-        std::process::exit(1);
-    }
+    // Nothing is printed before the checks pass, so that a user whose build
+    // cannot make a working plug-in reads why first; cargo's directives wait
+    // in `said`.
+    check(engine_build::check_compiler(&toolchain));
     let jobserver = Jobserver::from_env(&env);
+    let mut said: Vec<String> = Vec::new();
     for name in read.borrow().iter() {
-        println!("cargo:rerun-if-env-changed={name}");
+        said.push(format!("cargo:rerun-if-env-changed={name}"));
     }
 
     let list = root.join("engine/sources.txt");
-    println!("cargo:rerun-if-changed={}", list.display());
-    watch_headers(&root.join("engine"), &TEST_ONLY.map(|dir| root.join(dir)));
+    said.push(format!("cargo:rerun-if-changed={}", list.display()));
+    watch_headers(
+        &root.join("engine"),
+        &TEST_ONLY.map(|dir| root.join(dir)),
+        &mut said,
+    );
     let listed =
         fs::read_to_string(&list).unwrap_or_else(|e| panic!("cannot read {}: {e}", list.display()));
     let units = engine_build::plugin_units(&listed).unwrap_or_else(|e| panic!("{e}"));
@@ -65,20 +72,38 @@ fn main() {
         .ok()
         .and_then(|n| n.parse::<usize>().ok())
         .unwrap_or(1);
-    if let Err(message) = engine_build::build_engine(
+    match engine_build::build_engine(
         &toolchain,
         &root,
         &out_dir,
         &units,
         jobserver.as_ref(),
         workers,
+        &engine_build::ENTRY_POINTS,
     ) {
-        eprintln!("{message}");
-        panic!("the C++ build of the engine failed; its messages are above");
+        Ok(built) => {
+            said.extend(built.said);
+            // Warnings, if the flags of the environment ask for them.
+            eprint!("{}", built.warnings);
+        }
+        Err(BuildFailure::Check(message)) => check(Err(message)),
+        Err(BuildFailure::Tool(messages)) => {
+            eprintln!("{messages}");
+            panic!("the C++ build of the engine failed; its messages are above");
+        }
     }
     // Where a dependent's build script (vexo-expand's) finds the engine's
     // sources and this compiler-driving code: DEP_VEXO_ENGINE_0_1_ROOT.
-    println!("cargo:root={}", root.display());
+    said.push(format!("cargo:root={}", root.display()));
+    println!("{}", said.join("\n"));
+}
+
+/// Ends the build with the message of a failed check.
+fn check(result: Result<(), String>) {
+    if let Err(message) = result {
+        eprintln!("{message}");
+        std::process::exit(1);
+    }
 }
 
 /// MSVC's tools, found in the Visual Studio installation with the variables
@@ -115,7 +140,7 @@ const TEST_ONLY: [&str; 2] = ["engine/check", "engine/test_support"];
 
 /// Every header, table and included fragment under `dir` outside `skip`: a
 /// change to any of them can change what a unit compiles to.
-fn watch_headers(dir: &Path, skip: &[PathBuf]) {
+fn watch_headers(dir: &Path, skip: &[PathBuf], said: &mut Vec<String>) {
     let entries =
         fs::read_dir(dir).unwrap_or_else(|e| panic!("cannot read {}: {e}", dir.display()));
     for entry in entries.flatten() {
@@ -125,13 +150,13 @@ fn watch_headers(dir: &Path, skip: &[PathBuf]) {
         };
         if kind.is_dir() {
             if !skip.contains(&path) {
-                watch_headers(&path, skip);
+                watch_headers(&path, skip, said);
             }
         } else if matches!(
             path.extension().and_then(|e| e.to_str()),
             Some("h" | "def" | "inc")
         ) {
-            println!("cargo:rerun-if-changed={}", path.display());
+            said.push(format!("cargo:rerun-if-changed={}", path.display()));
         }
     }
 }

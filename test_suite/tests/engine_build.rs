@@ -72,6 +72,7 @@ const CASES: &[Case] = &[
         compiler: &["ccache", "clang++"], with: &["-stdlib=libc++", "-std=c++20"], runtime: Some("c++"), ..BASE
     },
     Case { vars: &[("CXXFLAGS", "-stdlib=libc++ -stdlib=libstdc++")], runtime: Some("stdc++"), ..BASE },
+    Case { vars: &[("CXX", "clang++ -stdlib=libc++")], compiler: &["clang++", "-stdlib=libc++"], runtime: Some("c++"), ..BASE },
     Case { vars: &[("RUSTC_WRAPPER", "/opt/bin/sccache")], compiler: &["/opt/bin/sccache", "c++"], ..BASE },
     Case {
         vars: &[("RUSTC_WRAPPER", "sccache"), ("CXX", "ccache g++")], compiler: &["ccache", "g++"], ..BASE
@@ -452,4 +453,523 @@ fn without_a_jobserver_jobs_run_one_at_a_time() {
     });
     assert!(errors.is_empty());
     assert_eq!(most.load(Ordering::SeqCst), 1);
+}
+
+/// What the objects of the engine must be for the plug-in to load, on
+/// objects made here by the machine's compilers: each case names the
+/// objects, the build's variables, and what the message must say (nothing
+/// when the objects make a plug-in that loads).
+mod objects {
+    use super::engine_build::{self, Toolchain};
+    use std::path::{Path, PathBuf};
+    use std::process::Command;
+
+    /// The entry points with a call into the C++ runtime (`operator new`).
+    const ENGINE: &str = "extern \"C\" void* vexo_expand() { return new int(1); }\n\
+                          extern \"C\" void vexo_output_free(void* p) { delete (int*)p; }\n";
+    /// The entry points, calling nothing.
+    const PLAIN: &str = "extern \"C\" void* vexo_expand() { return 0; }\n\
+                         extern \"C\" void vexo_output_free(void*) {}\n";
+    /// Each entry point alone, as when two units hold one each.
+    const EXPAND: &str = "extern \"C\" void* vexo_expand() { return new int(1); }\n";
+    const FREE: &str = "extern \"C\" void vexo_output_free(void* p) { delete (int*)p; }\n";
+    /// A call into libstdc++ or libc++ by name.
+    const STRINGS: &str = "#include <string>\n\
+                           extern \"C\" void* vexo_expand() { return new std::string(\"abc\"); }\n\
+                           extern \"C\" void vexo_output_free(void* p) { delete (std::string*)p; }\n";
+
+    fn scratch() -> PathBuf {
+        let dir = Path::new(env!("CARGO_TARGET_TMPDIR")).join("objects");
+        std::fs::create_dir_all(&dir).unwrap();
+        dir
+    }
+
+    /// The object that `command` (a compiler and its flags) makes of
+    /// `source`; `name` names the files.
+    fn compile(name: &str, command: &[&str], source: &str) -> Vec<u8> {
+        let dir = scratch();
+        let (source_path, object) = (
+            dir.join(format!("{name}.cpp")),
+            dir.join(format!("{name}.o")),
+        );
+        std::fs::write(&source_path, source).unwrap();
+        let _ = std::fs::remove_file(&object);
+        let output = Command::new(command[0])
+            .args(&command[1..])
+            .arg("-c")
+            .arg(&source_path)
+            .arg("-o")
+            .arg(&object)
+            .output()
+            .unwrap_or_else(|e| {
+                panic!(
+                    "cannot run {} (the tests need g++, clang++ and MinGW-w64's g++): {e}",
+                    command[0]
+                )
+            });
+        assert!(
+            output.status.success(),
+            "{command:?} failed: {}",
+            String::from_utf8_lossy(&output.stderr)
+        );
+        std::fs::read(&object).unwrap()
+    }
+
+    /// An ELF object of 70,000 sections, past the 16-bit section index, with
+    /// the entry points in the last one.
+    fn many_sections() -> Vec<u8> {
+        let mut text = String::new();
+        for i in 0..70_000 {
+            text.push_str(&format!(
+                ".section .text.f{i},\"ax\",@progbits\nf{i}: ret\n"
+            ));
+        }
+        text.push_str(
+            ".section .text.entry,\"ax\",@progbits\n.globl vexo_expand\nvexo_expand: ret\n",
+        );
+        text.push_str(".globl vexo_output_free\nvexo_output_free: ret\n");
+        let path = scratch().join("many.s");
+        std::fs::write(&path, text).unwrap();
+        compile(
+            "many",
+            &["g++", "-x", "assembler"],
+            &std::fs::read_to_string(&path).unwrap(),
+        )
+    }
+
+    /// `check_objects` on `objects`, written as object0.o, object1.o and so on.
+    fn check(toolchain: &Toolchain, objects: &[Vec<u8>]) -> Result<(), String> {
+        // One directory for each test, which run side by side.
+        let dir = scratch().join(format!("checked-{:?}", std::thread::current().id()));
+        std::fs::create_dir_all(&dir).unwrap();
+        let mut paths = Vec::new();
+        for (i, bytes) in objects.iter().enumerate() {
+            paths.push(dir.join(format!("object{i}.o")));
+            std::fs::write(&paths[i], bytes).unwrap();
+        }
+        engine_build::check_objects(toolchain, &paths, &engine_build::ENTRY_POINTS)
+    }
+
+    /// The plug-in's toolchain with the build's variables `vars`.
+    fn toolchain(vars: &[(&str, &str)]) -> Toolchain {
+        let env = |name: &str| match name {
+            "TARGET" | "HOST" => Some(env!("VEXO_BUILD_TARGET").to_owned()),
+            _ => vars
+                .iter()
+                .find(|(k, _)| *k == name)
+                .map(|(_, v)| (*v).to_owned()),
+        };
+        Toolchain::new(&env, Path::new("/root"), &|_| None)
+    }
+
+    struct Case {
+        what: &'static str,
+        objects: Vec<Vec<u8>>,
+        vars: &'static [(&'static str, &'static str)],
+        /// What the message says, or empty when the objects make a plug-in.
+        says: &'static [&'static str],
+    }
+
+    fn case(what: &'static str, objects: Vec<Vec<u8>>, says: &'static [&'static str]) -> Case {
+        Case {
+            what,
+            objects,
+            vars: &[],
+            says,
+        }
+    }
+
+    #[test]
+    fn the_objects_make_a_plugin_or_the_build_says_why() {
+        let valid = compile("valid", &["g++", "-O2"], ENGINE);
+        let mut truncated = valid.clone();
+        truncated.truncate(200);
+        // The header of an anonymous COFF object of MSVC's link-time code
+        // generation, which no compiler here writes.
+        let mut gl_object = b"\0\0\xFF\xFF\x01\0\x64\x86".to_vec();
+        gl_object.resize(64, 0);
+        let lto = &[
+            "link-time-optimization",
+            "not machine code",
+            "-fno-lto",
+            "-ffat-lto-objects",
+        ];
+        let cases = vec![
+            case("g++", vec![valid.clone()], &[]),
+            case("g++, one entry point in each of two objects",
+                 vec![compile("expand", &["g++"], EXPAND), compile("free", &["g++"], FREE)], &[]),
+            case("g++ -m32", vec![compile("m32", &["g++", "-m32"], ENGINE)], &[]),
+            case("g++ -flto -ffat-lto-objects",
+                 vec![compile("fat", &["g++", "-O2", "-flto", "-ffat-lto-objects"], ENGINE)], &[]),
+            case("clang++ -flto -fno-lto", vec![compile("nolto", &["clang++", "-flto", "-fno-lto"], ENGINE)], &[]),
+            case("an ELF object of 70,000 sections", vec![many_sections()], &[]),
+            case(
+                "ELF, big-endian (s390x)",
+                vec![compile("s390x", &["clang++", "--target=s390x-linux-gnu"], ENGINE)],
+                &[],
+            ),
+            case(
+                "ELF, 32-bit big-endian (powerpc)",
+                vec![compile("ppc", &["clang++", "--target=powerpc-linux-gnu"], ENGINE)],
+                &[],
+            ),
+            case("Mach-O, arm64", vec![compile("mach", &["clang++", "--target=arm64-apple-macos11"], ENGINE)], &[]),
+            case("Mach-O, x86_64", vec![compile("mach64", &["clang++", "--target=x86_64-apple-macos10.12"], ENGINE)], &[]),
+            case("COFF, MSVC x64", vec![compile("coff", &["clang++", "--target=x86_64-pc-windows-msvc"], ENGINE)], &[]),
+            case("COFF, MSVC x86, whose C names take an underscore",
+                 vec![compile("coff32", &["clang++", "--target=i686-pc-windows-msvc"], ENGINE)], &[]),
+            case("COFF, MinGW", vec![compile("mingw", &["x86_64-w64-mingw32-g++"], ENGINE)], &[]),
+            case("big COFF, MinGW -mbig-obj",
+                 vec![compile("bigobj", &["x86_64-w64-mingw32-g++", "-Wa,-mbig-obj"], ENGINE)], &[]),
+            case("g++ -flto: slim objects", vec![compile("slim", &["g++", "-O2", "-flto"], ENGINE)],
+                 &["GCC's LTO code", "link-time-optimization", "-fno-lto", "-ffat-lto-objects"]),
+            case("MinGW g++ -flto", vec![compile("mingw-lto", &["x86_64-w64-mingw32-g++", "-flto"], ENGINE)],
+                 &["GCC's LTO code"]),
+            case("clang++ -flto: bitcode", vec![valid.clone(), compile("bitcode", &["clang++", "-flto"], ENGINE)],
+                 &["LLVM bitcode"]),
+            case("clang++ -flto=thin", vec![compile("thin", &["clang++", "-flto=thin"], ENGINE)], lto),
+            case("Mach-O bitcode", vec![compile("mach-lto", &["clang++", "--target=arm64-apple-macos11", "-flto"], ENGINE)],
+                 &["LLVM bitcode"]),
+            case("an empty object", vec![valid.clone(), Vec::new()], &["wrote an empty object (", "object1.o)", "CXX"]),
+            case("no object at all", vec![], &["do not define vexo_expand and vexo_output_free"]),
+            case("an entry point missing", vec![compile("one", &["g++"], EXPAND)],
+                 &["do not define vexo_output_free as machine code", "`c++`", "CXXFLAGS"]),
+            case("an entry point missing, Mach-O",
+                 vec![compile("mach-one", &["clang++", "--target=arm64-apple-macos11"], EXPAND)],
+                 &["do not define vexo_output_free"]),
+            case("an entry point missing, COFF",
+                 vec![compile("coff-one", &["x86_64-w64-mingw32-g++"], FREE)], &["do not define vexo_expand "]),
+            case("not an object", vec![b"#!/bin/sh\necho\n".to_vec()],
+                 &["not an ELF, Mach-O or COFF object", "(it starts with \"#!/bin/s\")"]),
+            case("an ELF object cut short before its names", vec![truncated],
+                 &["do not define vexo_expand and vexo_output_free"]),
+            case("an MSVC /GL object", vec![gl_object], &["/GL code", "link-time-optimization"]),
+            case("g++ -g: the names in the debug information too", vec![compile("debug", &["g++", "-g"], STRINGS)], &[]),
+            case("clang++ -g -stdlib=libc++, libstdc++ linked",
+                 vec![compile("debug-libcxx", &["clang++", "-g", "-stdlib=libc++"], STRINGS)],
+                 &["compiled against libc++"]),
+            Case { what: "-fsanitize=address", vars: &[("CXXFLAGS", "-fsanitize=address")],
+                   objects: vec![compile("asan", &["g++", "-fsanitize=address"], ENGINE)],
+                   says: &["compiled with a sanitizer (-fsanitize=address)", "`__asan_init`", "take -fsanitize="] },
+            case("-fsanitize=undefined", vec![compile("ubsan", &["clang++", "-fsanitize=undefined"],
+                 "extern \"C\" int vexo_expand(int a, int b) { return a + b; }\nextern \"C\" void vexo_output_free() {}\n")],
+                 &["compiled with a sanitizer", "__ubsan_handle_add_overflow"]),
+            case("-fsanitize=undefined -fsanitize-trap=all: no runtime",
+                 vec![compile("ubsan-trap", &["clang++", "-fsanitize=undefined", "-fsanitize-trap=all"],
+                 "extern \"C\" int vexo_expand(int a, int b) { return a + b; }\nextern \"C\" void vexo_output_free() {}\n")],
+                 &[]),
+            case("--coverage", vec![compile("coverage", &["g++", "--coverage"], ENGINE)],
+                 &["profiling or coverage", "`__gcov_init`"]),
+            Case { what: "CXXSTDLIB empty", vars: &[("CXXSTDLIB", "")], objects: vec![valid.clone()],
+                   says: &["CXXSTDLIB is set empty", "`_Znwm`", "CXXSTDLIB=stdc++"] },
+            Case { what: "CXXSTDLIB empty, MinGW", vars: &[("CXXSTDLIB", "")],
+                   objects: vec![compile("mingw-rt", &["x86_64-w64-mingw32-g++"], ENGINE)],
+                   says: &["CXXSTDLIB is set empty", "`_Znwy`"] },
+            Case { what: "CXXSTDLIB empty, Mach-O, whose C names take an underscore", vars: &[("CXXSTDLIB", "")],
+                   objects: vec![compile("mach-rt", &["clang++", "--target=arm64-apple-macos11"], ENGINE)],
+                   says: &["CXXSTDLIB is set empty", "`_Znwm`"] },
+            Case { what: "CXXSTDLIB empty, nothing of the runtime called", vars: &[("CXXSTDLIB", "")],
+                   objects: vec![compile("plain", &["g++"], PLAIN)],
+                   says: &[] },
+            Case { what: "CXXSTDLIB empty, MSVC's runtime comes with its C runtime", vars: &[("CXXSTDLIB", "")],
+                   objects: vec![compile("coff-rt", &["clang++", "--target=x86_64-pc-windows-msvc"], ENGINE)],
+                   says: &[] },
+            case("libc++ objects, libstdc++ linked",
+                 vec![compile("libcxx", &["clang++", "-stdlib=libc++"], STRINGS)],
+                 &["compiled against libc++", "runtime `stdc++`", "CXXSTDLIB=c++"]),
+            Case { what: "libstdc++ objects, libc++ linked", vars: &[("CXXSTDLIB", "c++")],
+                   objects: vec![compile("libstdcxx", &["g++"], STRINGS)],
+                   says: &["compiled against libstdc++", "runtime `c++`", "CXXSTDLIB=stdc++"] },
+            Case { what: "libc++ objects, libc++ linked", vars: &[("CXXFLAGS", "-stdlib=libc++")],
+                   objects: vec![compile("libcxx-ok", &["clang++", "-stdlib=libc++"], STRINGS)], says: &[] },
+            Case { what: "libstdc++ objects, linked statically", vars: &[("CXXSTDLIB", "static=stdc++")],
+                   objects: vec![compile("static", &["g++"], STRINGS)], says: &[] },
+            Case { what: "libstdc++ objects, libc++ linked with a modifier", vars: &[("CXXSTDLIB", "static:-bundle=c++")],
+                   objects: vec![compile("modifier", &["g++"], STRINGS)],
+                   says: &["compiled against libstdc++", "runtime `c++`"] },
+        ];
+
+        let mut failures = Vec::new();
+        for case in &cases {
+            let result = check(&toolchain(case.vars), &case.objects);
+            match (result, case.says.is_empty()) {
+                (Ok(()), true) => {}
+                (Ok(()), false) => failures.push(format!("{}: accepted", case.what)),
+                (Err(message), true) => {
+                    failures.push(format!("{}: refused:\n{message}", case.what))
+                }
+                (Err(message), false) => {
+                    let missing: Vec<&&str> = case
+                        .says
+                        .iter()
+                        .filter(|s| !message.contains(**s))
+                        .collect();
+                    if !message.starts_with("vexo_derive: ") || !missing.is_empty() {
+                        failures.push(format!(
+                            "{}: {missing:?} missing from:\n{message}",
+                            case.what
+                        ));
+                    }
+                }
+            }
+        }
+        assert!(failures.is_empty(), "{}", failures.join("\n\n"));
+    }
+
+    /// Damaged objects of every format are accepted or refused, never a
+    /// panic: every prefix, and thousands of copies with a few bytes or words
+    /// changed near the start, where the magic numbers are, and near the
+    /// end, where the names usually are.
+    #[test]
+    fn damaged_objects_never_panic() {
+        let formats: [(&str, &[&str]); 6] = [
+            ("elf64", &["g++"]),
+            ("elf32", &["g++", "-m32"]),
+            ("elf-be", &["clang++", "--target=s390x-linux-gnu"]),
+            ("macho", &["clang++", "--target=arm64-apple-macos11"]),
+            ("coff", &["x86_64-w64-mingw32-g++"]),
+            ("bigobj", &["x86_64-w64-mingw32-g++", "-Wa,-mbig-obj"]),
+        ];
+        let mut seed = 0x9E37_79B9_7F4A_7C15u64;
+        let mut next = move || {
+            seed ^= seed << 13;
+            seed ^= seed >> 7;
+            seed ^= seed << 17;
+            seed
+        };
+        let toolchain = toolchain(&[]);
+        for (name, command) in formats {
+            let valid = compile(&format!("damaged-{name}"), command, ENGINE);
+            for len in 0..valid.len() {
+                let _ = check(&toolchain, &[valid[..len].to_vec()]);
+            }
+            for _ in 0..3000 {
+                let mut bytes = valid.clone();
+                for _ in 0..1 + next() % 4 {
+                    let span = 512.min(bytes.len()) as u64;
+                    let at = match next() % 2 {
+                        0 => (next() % span) as usize,
+                        _ => bytes.len() - 1 - (next() % span) as usize,
+                    };
+                    // A byte, or a whole word at its largest.
+                    match next() % 4 {
+                        0 => {
+                            let at = at & !7;
+                            let end = (at + 8).min(bytes.len());
+                            bytes[at..end].fill(0xFF);
+                        }
+                        _ => bytes[at] = next() as u8,
+                    }
+                }
+                let _ = check(&toolchain, &[bytes]);
+            }
+        }
+    }
+
+    /// An archive that holds what the archiver was given passes, in the GNU,
+    /// BSD and MSVC forms; one too short to hold it is caught.
+    #[test]
+    fn the_archive_holds_the_objects() {
+        let dir = scratch().join("archive");
+        std::fs::create_dir_all(&dir).unwrap();
+        let gnu = toolchain(&[]);
+        for (form, compiler, archiver) in [
+            ("gnu", "g++", vec!["ar", "crs"]),
+            ("bsd", "g++", vec!["llvm-ar", "--format=bsd", "crs"]),
+            ("darwin", "g++", vec!["llvm-ar", "--format=darwin", "crs"]),
+            (
+                "msvc",
+                "x86_64-w64-mingw32-g++",
+                vec!["llvm-lib-14", "-nologo"],
+            ),
+        ] {
+            // A name past the 15 characters of an archive header.
+            let objects = [
+                dir.join(format!("vexo_a_rather_long_name_{form}.o")),
+                dir.join(format!("vexo_b_{form}.o")),
+            ];
+            std::fs::write(&objects[0], compile("archive-a", &[compiler], EXPAND)).unwrap();
+            std::fs::write(&objects[1], compile("archive-b", &[compiler], FREE)).unwrap();
+            let archive = dir.join(format!("{form}.a"));
+            let _ = std::fs::remove_file(&archive);
+            let mut command = Command::new(archiver[0]);
+            command.args(&archiver[1..]);
+            if form == "msvc" {
+                command.arg(format!("-out:{}", archive.display()));
+            } else {
+                command.arg(&archive);
+            }
+            assert!(command.args(&objects).status().unwrap().success(), "{form}");
+            assert_eq!(
+                engine_build::check_archive(&gnu, &archive, &objects),
+                Ok(()),
+                "{form}"
+            );
+        }
+        let objects = [
+            dir.join("vexo_a_rather_long_name_gnu.o"),
+            dir.join("vexo_b_gnu.o"),
+        ];
+        let one = dir.join("one.a");
+        let _ = std::fs::remove_file(&one);
+        assert!(Command::new("ar")
+            .arg("crs")
+            .arg(&one)
+            .arg(&objects[0])
+            .status()
+            .unwrap()
+            .success());
+        for (what, bytes) in [
+            ("no member", b"!<arch>\n".to_vec()),
+            ("no archive", Vec::new()),
+            ("one of the two objects", std::fs::read(&one).unwrap()),
+        ] {
+            let archive = dir.join("broken.a");
+            std::fs::write(&archive, bytes).unwrap();
+            let message = engine_build::check_archive(&gnu, &archive, &objects).unwrap_err();
+            assert!(
+                message.starts_with("vexo_derive: the archiver `ar` reported success")
+                    && message.contains("AR"),
+                "{what}: {message}"
+            );
+        }
+    }
+
+    /// Whatever LTO flag the environment has, the compiler is told to make
+    /// machine code, last.
+    #[test]
+    fn lto_is_turned_off_after_the_environment_flags() {
+        for (vars, off) in [
+            (&[("CXXFLAGS", "-O3 -flto")][..], "-fno-lto"),
+            (
+                &[("CXXFLAGS", "-flto=thin"), ("CXX", "clang++")],
+                "-fno-lto",
+            ),
+            (&[("CXXFLAGS", "-flto"), ("CXX", "clang-cl")], "-fno-lto"),
+            (&[("CXXFLAGS", "-GL"), ("CXX", "cl.exe")], "-GL-"),
+            (&[], "-fno-lto"),
+        ] {
+            assert_eq!(
+                toolchain(vars).flags.last().map(String::as_str),
+                Some(off),
+                "{vars:?}"
+            );
+        }
+        // And the compiler follows it: the object is machine code.
+        let flags = toolchain(&[("CXXFLAGS", "-O3 -flto")]).flags;
+        let mut command = vec!["g++"];
+        command.extend(
+            flags
+                .iter()
+                .map(String::as_str)
+                .filter(|f| !f.starts_with("-I")),
+        );
+        let bytes = compile("turned-off", &command, ENGINE);
+        assert_eq!(check(&toolchain(&[]), &[bytes]), Ok(()));
+    }
+}
+
+/// A user's crate built by cargo with each kind of build flag that used to
+/// leave a plug-in rustc could not load: with `-flto` the derives run; with a
+/// sanitizer, an empty `CXXSTDLIB` or a compiler that writes empty objects
+/// the build stops, and the first thing the build script says is why.
+#[cfg(unix)]
+#[test]
+fn a_user_crate_builds_with_its_flags_or_reads_why_not() {
+    use std::process::Command;
+    let root = Path::new(env!("CARGO_MANIFEST_DIR")).parent().unwrap();
+    let dir = Path::new(env!("CARGO_TARGET_TMPDIR")).join("flags-user");
+    std::fs::create_dir_all(dir.join("src")).unwrap();
+    std::fs::write(
+        dir.join("Cargo.toml"),
+        format!(
+            "[package]\nname = \"flags-user\"\nversion = \"0.0.0\"\nedition = \"2021\"\n\n\
+             [dependencies]\nvexo_derive = {{ path = {:?} }}\nvexo_traits = {{ path = {:?} }}\n\n\
+             [workspace]\n",
+            root.display().to_string(),
+            root.join("traits").display().to_string()
+        ),
+    )
+    .unwrap();
+    std::fs::write(
+        dir.join("src/main.rs"),
+        "use vexo_derive::{FromPrimitive, ToPrimitive};\n\
+         use vexo_traits::{FromPrimitive, ToPrimitive};\n\
+         #[derive(Debug, PartialEq, FromPrimitive, ToPrimitive)]\n\
+         enum Colour { Red = 1, Green = 5 }\n\
+         fn main() {\n    \
+             println!(\"{:?} {:?} {:?}\", Colour::from_i64(5), Colour::from_i64(2), Colour::Red.to_i64());\n\
+         }\n",
+    )
+    .unwrap();
+    // The lock file of this workspace, so that cargo resolves without the network.
+    std::fs::copy(root.join("Cargo.lock"), dir.join("Cargo.lock")).unwrap();
+    let empty_cxx = dir.join("empty-cxx");
+    std::fs::write(
+        &empty_cxx,
+        "#!/bin/sh\n# Says it compiled, and writes empty objects.\n\
+         while [ $# -gt 0 ]; do [ \"$1\" = -o ] && : > \"$2\"; shift; done\nexit 0\n",
+    )
+    .unwrap();
+    use std::os::unix::fs::PermissionsExt;
+    std::fs::set_permissions(&empty_cxx, std::fs::Permissions::from_mode(0o755)).unwrap();
+
+    // The flags this suite was built with, and one more.
+    let flags = |more: &str| format!("{} {more}", std::env::var("CXXFLAGS").unwrap_or_default());
+    let cases: [(&str, &str, String, &str); 4] = [
+        ("-O3 -flto", "CXXFLAGS", flags("-O3 -flto"), ""),
+        (
+            "a sanitizer",
+            "CXXFLAGS",
+            flags("-fsanitize=address"),
+            "vexo_derive: the engine was compiled with a sanitizer",
+        ),
+        (
+            "an empty CXXSTDLIB",
+            "CXXSTDLIB",
+            String::new(),
+            "vexo_derive: CXXSTDLIB is set empty",
+        ),
+        (
+            "empty objects",
+            "CXX",
+            empty_cxx.display().to_string(),
+            "vexo_derive: the C++ compiler",
+        ),
+    ];
+    for (what, name, value, first) in cases {
+        let output = Command::new(std::env::var("CARGO").unwrap_or_else(|_| "cargo".to_owned()))
+            .args(["run", "--quiet", "--offline", "--target-dir"])
+            .arg(dir.join("target"))
+            .current_dir(&dir)
+            .env(name, &value)
+            .output()
+            .unwrap();
+        let (stdout, stderr) = (
+            String::from_utf8_lossy(&output.stdout),
+            String::from_utf8_lossy(&output.stderr),
+        );
+        assert!(
+            !stderr.contains("E0463"),
+            "{what}: the plug-in did not load:\n{stderr}"
+        );
+        if first.is_empty() {
+            assert!(output.status.success(), "{what}:\n{stderr}");
+            assert_eq!(stdout.trim(), "Some(Green) None Some(1)", "{what}");
+            continue;
+        }
+        assert!(!output.status.success(), "{what}: built");
+        // The build script's output, as cargo shows it: nothing on its
+        // standard output, and the message first on its standard error.
+        let lines: Vec<&str> = stderr.lines().map(str::trim).collect();
+        let said = lines.iter().position(|l| *l == "--- stderr");
+        let first_said = said
+            .and_then(|at| lines.get(at + 1))
+            .copied()
+            .unwrap_or_default();
+        assert!(
+            !lines.contains(&"--- stdout") && first_said.starts_with(first),
+            "{what}: the build script does not say first `{first}`:\n{stderr}"
+        );
+    }
 }

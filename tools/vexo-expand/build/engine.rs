@@ -10,7 +10,7 @@ use std::env;
 use std::fs;
 use std::path::{Path, PathBuf};
 
-use engine_build::{Jobserver, Toolchain, Unit};
+use engine_build::{BuildFailure, Jobserver, Toolchain, Unit};
 
 fn main() {
     let engine_root = PathBuf::from(var("VEXO_ENGINE_ROOT"));
@@ -56,19 +56,29 @@ fn main() {
         .ok()
         .and_then(|n| n.parse::<usize>().ok())
         .unwrap_or(1);
-    if let Err(message) = engine_build::build_engine(
+    match engine_build::build_engine(
         &toolchain,
         &engine_root,
         &out_dir,
         &units,
         jobserver.as_ref(),
         workers,
+        &TOOL_ENTRY_POINTS,
     ) {
-        eprintln!("{message}");
-        eprintln!("vexo-expand: the C++ build failed; its messages are above");
-        std::process::exit(1);
+        Ok(built) => {
+            eprint!("{}", built.warnings);
+            println!("{}", built.said.join("\n"));
+        }
+        Err(BuildFailure::Check(message)) => fail(&message),
+        Err(BuildFailure::Tool(messages)) => {
+            eprintln!("{messages}");
+            fail("the C++ build failed; its messages are above");
+        }
     }
 }
+
+/// What the tool's `main` calls, beside the engine's own entry points.
+const TOOL_ENTRY_POINTS: [&str; 3] = ["vexo_expand_main", "vexo_expand", "vexo_output_free"];
 
 /// The units of a source list in `dir`, which a change to the list reruns.
 fn listed_units(dir: &Path, list: &str) -> Vec<Unit> {
