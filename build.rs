@@ -59,11 +59,7 @@ fn main() {
 
     let list = root.join("engine/sources.txt");
     said.push(format!("cargo:rerun-if-changed={}", list.display()));
-    watch_headers(
-        &root.join("engine"),
-        &TEST_ONLY.map(|dir| root.join(dir)),
-        &mut said,
-    );
+    watch_headers(&root.join("engine"), &mut said);
     let listed =
         fs::read_to_string(&list).unwrap_or_else(|e| panic!("cannot read {}: {e}", list.display()));
     let units = engine_build::plugin_units(&listed).unwrap_or_else(|e| panic!("{e}"));
@@ -135,12 +131,9 @@ fn cargo_var(name: &str) -> String {
     env::var(name).unwrap_or_else(|_| panic!("cargo sets {name}"))
 }
 
-/// The engine's directories that only its tests, benchmarks and fuzzers read.
-const TEST_ONLY: [&str; 2] = ["engine/check", "engine/test_support"];
-
-/// Every header, table and included fragment under `dir` outside `skip`: a
-/// change to any of them can change what a unit compiles to.
-fn watch_headers(dir: &Path, skip: &[PathBuf], said: &mut Vec<String>) {
+/// Every header, table and included fragment under `dir`: a change to any of
+/// them can change what a unit compiles to.
+fn watch_headers(dir: &Path, said: &mut Vec<String>) {
     let entries =
         fs::read_dir(dir).unwrap_or_else(|e| panic!("cannot read {}: {e}", dir.display()));
     for entry in entries.flatten() {
@@ -149,9 +142,7 @@ fn watch_headers(dir: &Path, skip: &[PathBuf], said: &mut Vec<String>) {
             continue;
         };
         if kind.is_dir() {
-            if !skip.contains(&path) {
-                watch_headers(&path, skip, said);
-            }
+            watch_headers(&path, said);
         } else if matches!(
             path.extension().and_then(|e| e.to_str()),
             Some("h" | "def" | "inc")

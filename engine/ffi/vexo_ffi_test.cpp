@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#include "check/support/token_notation.h"
 #include "engine/ffi/wire_rules.h"
 #include "engine/syntax/lexer.h"
 #include "engine/syntax/token.h"
-#include "engine/test_support/token_notation.h"
 #include "tools/vexo-expand/normalization.h"
 
 namespace {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "check/support/token_notation.h"
 #include "engine/frame/abort.h"
 #include "engine/frame/prologue.h"
 #include "engine/frame/template.h"
@@ -13,7 +14,6 @@
 #include "engine/syntax/lexer.h"
 #include "engine/syntax/literal.h"
 #include "engine/syntax/parser.h"
-#include "engine/test_support/token_notation.h"
 #include "tools/vexo-expand/normalization.h"
 
 namespace vexo {

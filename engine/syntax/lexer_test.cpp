@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "check/support/token_notation.h"
 #include "engine/syntax/cursor.h"
-#include "engine/test_support/token_notation.h"
 #include "tools/vexo-expand/normalization.h"
 
 namespace vexo {

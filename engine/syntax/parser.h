@@ -32,7 +32,7 @@ inline constexpr const char* kTooDeep = "nesting is too deep: vexo_derive reads 
 // Up to this depth the parse runs on the caller's stack. An input that goes
 // deeper is parsed again on a thread of its own whose stack of
 // kParseStackBytes holds kMaxParseDepth levels of the hungriest recursion with
-// room to spare (engine/check/limits_test.cpp measures it), so ordinary
+// room to spare (check/limits_test.cpp measures it), so ordinary
 // definitions never pay for the thread.
 inline constexpr unsigned kInPlaceParseDepth = 64;
 inline constexpr size_t kParseStackBytes = size_t{64} << 20;

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "check/support/parse_testing.h"
 #include "engine/syntax/lexer.h"
-#include "engine/test_support/parse_testing.h"
 #include "tools/vexo-expand/normalization.h"
 
 namespace vexo::parse_testing {

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "check/support/token_notation.h"
 #include "engine/syntax/lexer.h"
-#include "engine/test_support/token_notation.h"
 #include "normalization.h"
 
 namespace vexo {

@@ -9,9 +9,9 @@
 #include <system_error>
 #include <vector>
 
+#include "check/support/tool.h"
 #include "engine/derives/derive_table.h"
 #include "engine/syntax/parser.h"
-#include "engine/test_support/tool.h"
 
 namespace {
 

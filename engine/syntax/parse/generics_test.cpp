@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/test_support/parse_testing.h"
+#include "check/support/parse_testing.h"
 
 namespace vexo::parse_testing {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "engine/check/benchmark_support.h"
+#include "check/benchmark_support.h"
 #include "engine/ffi/boundary.h"
 #include "engine/syntax/lexer.h"
 #include "tools/vexo-expand/normalization.h"

@@ -1,4 +1,4 @@
-// The refusal table, engine/check/testdata/refusals: one definition per file,
+// The refusal table, check/testdata/refusals: one definition per file,
 // with what our parser and the compiler's parser make of it. A refused file
 // opens with `// refused at LINE:COLUMN: MESSAGE`, the parser's entry, then
 // why it is wrong and the compiler's own first error; an accepted one opens
@@ -17,13 +17,13 @@
 #include <string>
 #include <vector>
 
+#include "check/support/compile_errors.h"
+#include "check/support/files.h"
 #include "engine/derives/derive_table.h"
 #include "engine/ffi/boundary.h"
 #include "engine/syntax/lexer.h"
 #include "engine/syntax/literal.h"
 #include "engine/syntax/parser.h"
-#include "engine/test_support/compile_errors.h"
-#include "engine/test_support/files.h"
 #include "tools/vexo-expand/normalization.h"
 
 namespace vexo {
@@ -44,7 +44,7 @@ struct TableFile {
 
 std::vector<TableFile> table() {
   std::vector<TableFile> files;
-  for (const auto& entry : fs::directory_iterator(fs::path(VEXO_SOURCE_DIR) / "engine/check/testdata/refusals")) {
+  for (const auto& entry : fs::directory_iterator(fs::path(VEXO_SOURCE_DIR) / "check/testdata/refusals")) {
     if (entry.path().extension() != ".rs") continue;
     TableFile f;
     f.name = entry.path().filename().string();
@@ -78,7 +78,7 @@ std::string where(const LexResult& lexed, SourceSpan span) {
 
 TEST(Refusals, EveryDeriveGivesTheParserEntryThenTheHint) {
   const std::vector<TableFile> files = table();
-  ASSERT_FALSE(files.empty()) << "no files in engine/check/testdata/refusals";
+  ASSERT_FALSE(files.empty()) << "no files in check/testdata/refusals";
   for (const TableFile& f : files) {
     if (!f.refused) continue;
     const LexResult lexed = lex(f.source);
@@ -121,7 +121,7 @@ TEST(Refusals, NearMissesParse) {
 // the PATH; `-Zparse-crate-root-only` stops after parsing the one file.
 TEST(Refusals, TheCompilersParserAgrees) {
   if (std::system("rustc --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "rustc is not on the PATH";
-  const fs::path dir = fs::path(VEXO_SOURCE_DIR) / "engine/check/testdata/refusals";
+  const fs::path dir = fs::path(VEXO_SOURCE_DIR) / "check/testdata/refusals";
   for (const TableFile& f : table()) {
     const std::string command = "RUSTC_BOOTSTRAP=1 rustc -Zparse-crate-root-only --edition " + f.edition +
                                 " --crate-type lib '" + (dir / f.name).string() + "' -o /dev/null >/dev/null 2>&1";

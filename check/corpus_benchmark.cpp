@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "check/support/files.h"
 #include "engine/syntax/lexer.h"
 #include "engine/syntax/parser.h"
-#include "engine/test_support/files.h"
 #include "tools/vexo-expand/normalization.h"
 #include "tools/vexo-expand/scan.h"
 

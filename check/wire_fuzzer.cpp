@@ -1,7 +1,7 @@
 // The C ABI decoding arbitrary bytes: a malformed buffer is refused with an
 // error naming its first faulty record, never read out of bounds, and a
 // well-formed one expands. The input layout and the properties are those of
-// engine/check/wire_check.h.
+// check/wire_check.h.
 //
 // With VEXO_WIRE_SEEDS_FROM=DIR[:DIR...] and VEXO_WIRE_SEEDS_TO=OUT set, the
 // target first writes OUT/NAME.wire for every NAME.rs under the DIRs, encoded
@@ -16,10 +16,10 @@
 #include <string>
 #include <string_view>
 
-#include "engine/check/wire_check.h"
+#include "check/support/files.h"
+#include "check/wire_check.h"
 #include "engine/derives/derive_table.h"
 #include "engine/syntax/lexer.h"
-#include "engine/test_support/files.h"
 #include "tools/vexo-expand/normalization.h"
 
 namespace {

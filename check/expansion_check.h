@@ -20,6 +20,8 @@
 #include <string_view>
 #include <vector>
 
+#include "check/support/compile_errors.h"
+#include "check/support/token_notation.h"
 #include "engine/derives/derive_table.h"
 #include "engine/ffi/boundary.h"
 #include "engine/ffi/vexo_ffi.h"
@@ -27,8 +29,6 @@
 #include "engine/syntax/error.h"
 #include "engine/syntax/lexer.h"
 #include "engine/syntax/parser.h"
-#include "engine/test_support/compile_errors.h"
-#include "engine/test_support/token_notation.h"
 #include "tools/vexo-expand/normalization.h"
 #include "tools/vexo-expand/printer.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/check/benchmark_support.h"
+#include "check/benchmark_support.h"
 #include "engine/ffi/boundary.h"
 #include "engine/ffi/vexo_ffi.h"
 #include "engine/syntax/lexer.h"

@@ -19,9 +19,9 @@
 #include <string_view>
 #include <vector>
 
+#include "check/support/files.h"
 #include "engine/ffi/vexo_ffi.h"
 #include "engine/syntax/lexer.h"
-#include "engine/test_support/files.h"
 #include "tools/vexo-expand/normalization.h"
 
 namespace {

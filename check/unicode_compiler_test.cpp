@@ -1,5 +1,5 @@
 // The identifier rules against the compiler's own, on every Unicode scalar
-// value. The procedural macro engine/check/testdata/identifier_probe.rs asks
+// value. The procedural macro check/testdata/identifier_probe.rs asks
 // the compiler through `proc_macro::Ident::new` (its identifier check, after
 // NFC) whether `c` alone and `a` then `c` are names, and what NFC makes of
 // them and of a set of candidates that exercise the combining classes,
@@ -20,9 +20,9 @@
 #include <thread>
 #include <vector>
 
+#include "check/support/files.h"
 #include "engine/frame/vexo_traits.h"
 #include "engine/syntax/unicode.h"
-#include "engine/test_support/files.h"
 #include "tools/vexo-expand/normalization.h"
 
 namespace vexo::unicode {
@@ -155,7 +155,7 @@ TEST(UnicodeCompiler, EveryCodePointIsJudgedAsTheCompilerJudgesIt) {
   const fs::path dir = fs::temp_directory_path() / ("vexo_identifier_probe_" + std::to_string(getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
-  const std::string probe = (fs::path(VEXO_SOURCE_DIR) / "engine/check/testdata/identifier_probe.rs").string();
+  const std::string probe = (fs::path(VEXO_SOURCE_DIR) / "check/testdata/identifier_probe.rs").string();
   const std::string build =
       "rustc --edition 2021 --crate-type proc-macro -C opt-level=1 --crate-name identifier_probe '" + probe + "' -o '" +
       (dir / "libidentifier_probe.so").string() + "' 2>'" + (dir / "build.err").string() + "'";

@@ -1,7 +1,7 @@
 // Source text through the lexer, the parser and every derive. Any input must
 // end in tokens, compile-error tokens or an abort with a message, print and
 // lex back to the same tokens, and give the same bytes every time; see
-// engine/check/expansion_check.h for the full list. A failed property stops
+// check/expansion_check.h for the full list. A failed property stops
 // the run with its description, like a crash.
 #include <cstdint>
 #include <cstdio>
@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/check/expansion_check.h"
+#include "check/expansion_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view source(reinterpret_cast<const char*>(data), size);

@@ -22,9 +22,9 @@
 #include <string_view>
 #include <vector>
 
+#include "check/support/files.h"
 #include "engine/ffi/boundary.h"
 #include "engine/syntax/lexer.h"
-#include "engine/test_support/files.h"
 #include "tools/vexo-expand/normalization.h"
 #include "tools/vexo-expand/printer.h"
 

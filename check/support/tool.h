@@ -11,7 +11,7 @@
 #include <fstream>
 #include <string>
 
-#include "engine/test_support/files.h"
+#include "check/support/files.h"
 
 namespace vexo::test_support {
 

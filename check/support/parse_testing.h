@@ -13,10 +13,10 @@
 #include <utility>
 #include <vector>
 
+#include "check/support/token_notation.h"
 #include "engine/syntax/lexer.h"
 #include "engine/syntax/parse/context.h"
 #include "engine/syntax/parser.h"
-#include "engine/test_support/token_notation.h"
 #include "tools/vexo-expand/normalization.h"
 
 namespace vexo::parse_testing {

@@ -1,5 +1,5 @@
 // Replays what the fuzz targets once found, and the seeds they start from,
-// through the same property checks: every engine/check/testdata/regressions
+// through the same property checks: every check/testdata/regressions
 // NAME.rs (and the fuzz seeds and golden inputs) through the lexer, the parser
 // and every derive, and every NAME.wire there through the C ABI. Each file is
 // named after the fault it once showed.
@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/check/expansion_check.h"
-#include "engine/check/wire_check.h"
-#include "engine/test_support/files.h"
+#include "check/expansion_check.h"
+#include "check/support/files.h"
+#include "check/wire_check.h"
 
 namespace vexo {
 namespace {
@@ -31,11 +31,11 @@ std::vector<fs::path> files_under(const fs::path& dir, std::string_view extensio
 }
 
 const fs::path kRoot = VEXO_SOURCE_DIR;
-const fs::path kRegressions = kRoot / "engine/check/testdata/regressions";
+const fs::path kRegressions = kRoot / "check/testdata/regressions";
 
 TEST(FuzzRegressions, SourceInputsKeepEveryProperty) {
   ASSERT_FALSE(files_under(kRegressions, ".rs").empty()) << kRegressions;
-  for (const fs::path& dir : {kRegressions, kRoot / "engine/check/fuzzer_corpus", kRoot / "engine/derives/testdata"}) {
+  for (const fs::path& dir : {kRegressions, kRoot / "check/fuzzer_corpus", kRoot / "engine/derives/testdata"}) {
     for (const fs::path& file : files_under(dir, ".rs")) {
       const std::optional<std::string> source = test_support::read_file(file);
       ASSERT_TRUE(source) << "cannot read " << file.string();

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/check/benchmark_support.h"
+#include "check/benchmark_support.h"
 #include "engine/derives/derive_table.h"
 #include "engine/ffi/boundary.h"
 #include "engine/syntax/lexer.h"

@@ -26,13 +26,13 @@
 #include <system_error>
 #include <vector>
 
+#include "check/support/compile_errors.h"
+#include "check/support/tool.h"
 #include "engine/ffi/vexo_ffi.h"
 #include "engine/frame/prologue.h"
 #include "engine/syntax/lexer.h"
 #include "engine/syntax/literal.h"
 #include "engine/syntax/parser.h"
-#include "engine/test_support/compile_errors.h"
-#include "engine/test_support/tool.h"
 #include "tools/vexo-expand/normalization.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/check/expansion_check.h"
+#include "check/expansion_check.h"
 #include "engine/syntax/lexer.h"
 #include "engine/syntax/token.h"
 #include "tools/vexo-expand/normalization.h"
