@@ -648,17 +648,17 @@ pub fn check_objects(
     // `static=stdc++`, `dylib:+verbatim=c++`, `c++:renamed`: the library's
     // name, after the last `=` and before a `:` that follows it.
     let mut linked = toolchain.runtime.as_deref();
-    if let Some(spec) = linked {
-        let (mut start, mut end, mut at) = (0, spec.len(), 0);
-        while at < spec.len() {
-            match spec.as_bytes()[at] {
-                b'=' => (start, end) = (at + 1, spec.len()),
-                b':' if end == spec.len() => end = at,
+    if let Some(library) = linked {
+        let (mut start, mut end, mut at) = (0, library.len(), 0);
+        while at < library.len() {
+            match library.as_bytes()[at] {
+                b'=' => (start, end) = (at + 1, library.len()),
+                b':' if end == library.len() => end = at,
                 _ => {}
             }
             at += 1;
         }
-        linked = spec.get(start..end);
+        linked = library.get(start..end);
     }
     let (cause, fix, calls) = if !sanitizer.is_empty() {
         let mut named = String::new();
