@@ -46,7 +46,9 @@ mod three_hundred {
         ($($t:tt)*) => {};
     }
 
-    include!("conversions/enum_of_300.rs");
+    // `pub enum Mid { V0 = -504, ..., V299 = -228 }` and `ALL`, each variant
+    // with its value.
+    include!(concat!(env!("OUT_DIR"), "/enum_of_300.rs"));
 
     #[allow(non_upper_case_globals, dead_code)]
     pub const found: Mid = Mid::V7;
