@@ -9,7 +9,7 @@
 //! into one archive, once their bytes show that the plug-in will load:
 //! objects of machine code that name the engine's entry points, and no
 //! runtime that a compiler plug-in cannot have. Until then nothing is
-//! printed, so that a failed check is the first thing the user reads. src/engine_build.rs holds the choices
+//! printed, so that a failed check is the first thing the user reads. src/engine_build/ holds the choices
 //! (compiler, flags, archiver, runtime library, the jobserver) and the
 //! checks; bench/README.md has what the build costs and why it calls the
 //! compiler itself.
@@ -19,7 +19,7 @@ use std::env;
 use std::fs;
 use std::path::{Path, PathBuf};
 
-#[path = "src/engine_build.rs"]
+#[path = "src/engine_build/mod.rs"]
 mod engine_build;
 
 use engine_build::{BuildFailure, Found, Jobserver, Toolchain};

@@ -6,7 +6,7 @@
 
 // build.rs uses the parts these tests do not (the compile itself).
 #[allow(dead_code)]
-#[path = "../../src/engine_build.rs"]
+#[path = "../../src/engine_build/mod.rs"]
 mod engine_build;
 
 use engine_build::{Found, Toolchain};
@@ -767,7 +767,8 @@ mod objects {
     }
 
     /// An archive that holds what the archiver was given passes, in the GNU,
-    /// BSD and MSVC forms; one too short to hold it is caught.
+    /// thin GNU (`AR='ar --thin'`: members name their objects instead of
+    /// holding them), BSD and MSVC forms; one too short to hold it is caught.
     #[test]
     fn the_archive_holds_the_objects() {
         let dir = scratch().join("archive");
@@ -775,6 +776,7 @@ mod objects {
         let gnu = toolchain(&[]);
         for (form, compiler, archiver) in [
             ("gnu", "g++", vec!["ar", "crs"]),
+            ("thin", "g++", vec!["ar", "--thin", "crs"]),
             ("bsd", "g++", vec!["llvm-ar", "--format=bsd", "crs"]),
             ("darwin", "g++", vec!["llvm-ar", "--format=darwin", "crs"]),
             (
@@ -819,8 +821,22 @@ mod objects {
             .status()
             .unwrap()
             .success());
+        let thin_one = dir.join("thin_one.a");
+        let _ = std::fs::remove_file(&thin_one);
+        assert!(Command::new("ar")
+            .args(["--thin", "crs"])
+            .arg(&thin_one)
+            .arg(&objects[0])
+            .status()
+            .unwrap()
+            .success());
         for (what, bytes) in [
             ("no member", b"!<arch>\n".to_vec()),
+            ("no thin member", b"!<thin>\n".to_vec()),
+            (
+                "one of the two thin members",
+                std::fs::read(&thin_one).unwrap(),
+            ),
             ("no archive", Vec::new()),
             ("one of the two objects", std::fs::read(&one).unwrap()),
         ] {

@@ -1,0 +1,284 @@
+//! The compiler and archiver of the target, how to run them, and what to say
+//! when there is no compiler.
+
+use std::path::{Path, PathBuf};
+use std::process::Command;
+
+use super::target::{
+    gnu_prefix, has, runtime_library, target_arch_flags, target_flags, target_var,
+};
+use super::Env;
+
+/// A program found on the machine, with the variables it needs (MSVC's
+/// `cl.exe` and `lib.exe` need `INCLUDE`, `LIB` and `PATH` when they are
+/// not run from a developer prompt).
+pub struct Found {
+    pub path: PathBuf,
+    pub env: Vec<(String, String)>,
+}
+
+/// How the engine is compiled and archived for one target.
+pub struct Toolchain {
+    /// The compiler's command line before the flags: a wrapper such as
+    /// sccache first when there is one, then the compiler and the words that
+    /// came with it in `CXX`.
+    pub compiler: Vec<String>,
+    /// The flags of every compile, the environment's last.
+    pub flags: Vec<String>,
+    /// MSVC's command-line conventions (`cl.exe`, `clang-cl`).
+    pub msvc: bool,
+    /// The archiver's command line before its arguments.
+    pub archiver: Vec<String>,
+    /// The C++ runtime library the plug-in links, if any.
+    pub runtime: Option<String>,
+    /// Variables the compiler and the archiver are run with.
+    pub tool_env: Vec<(String, String)>,
+}
+
+/// Compiler caches that run the compiler named after them.
+const WRAPPERS: &[&str] = &[
+    "sccache",
+    "ccache",
+    "cachepot",
+    "buildcache",
+    "distcc",
+    "icecc",
+];
+
+impl Toolchain {
+    /// The toolchain for cargo's `TARGET`, with `root` on the include path.
+    /// `find_msvc` finds an MSVC tool (`cl.exe`, `lib.exe`) for the target in
+    /// the Visual Studio installation, as build.rs does on Windows.
+    pub fn new(env: Env, root: &Path, find_msvc: &dyn Fn(&str) -> Option<Found>) -> Toolchain {
+        let target = env("TARGET").unwrap_or_default();
+        let host = env("HOST").unwrap_or_default();
+        let cross = target != host;
+        let target_msvc = target.ends_with("-msvc");
+        let mut tool_env = Vec::new();
+
+        let mut compiler = match target_var(env, "CXX", &target) {
+            Some(value) => command_words(&value),
+            None if target_msvc => match find_msvc("cl.exe") {
+                Some(found) => {
+                    tool_env = found.env;
+                    vec![found.path.display().to_string()]
+                }
+                None => vec!["cl.exe".to_owned()],
+            },
+            None if cross => vec![format!("{}-g++", gnu_prefix(&target))],
+            None if has(&target, "windows") => vec!["g++".to_owned()],
+            None => vec!["c++".to_owned()],
+        };
+        let wrapped = |words: &[String]| {
+            words.len() > 1 && WRAPPERS.contains(&program_stem(&words[0]).as_str())
+        };
+        if !wrapped(&compiler) {
+            let cache = env("RUSTC_WRAPPER").filter(|wrapper| {
+                ["sccache", "cachepot", "buildcache"].contains(&program_stem(wrapper).as_str())
+            });
+            if let Some(wrapper) = cache {
+                compiler.insert(0, wrapper);
+            }
+        }
+        let program = &compiler[usize::from(wrapped(&compiler))];
+        let msvc = matches!(program_stem(program).as_str(), "cl" | "clang-cl");
+
+        let mut flags: Vec<String> = Vec::new();
+        let opt_level = env("OPT_LEVEL").unwrap_or_else(|| "0".to_owned());
+        // `map_or` rather than `is_some_and`, which is newer than this crate's
+        // oldest Rust.
+        let debug = env("DEBUG").map_or(false, |d| d != "false" && d != "0");
+        if msvc {
+            flags.extend(["-nologo", "-std:c++20", "-EHsc"].map(str::to_owned));
+            // The C runtime the Rust code links: the static one under
+            // `crt-static`.
+            let features = env("CARGO_CFG_TARGET_FEATURE").unwrap_or_default();
+            let crt_static = features.split(',').any(|f| f == "crt-static");
+            flags.push(if crt_static { "-MT" } else { "-MD" }.to_owned());
+            flags.push(if opt_level == "0" { "-Od" } else { "-O2" }.to_owned());
+            if debug {
+                flags.push("-Z7".to_owned());
+            }
+        } else {
+            flags.push("-std=c++20".to_owned());
+            // At -O0 the engine runs a dozen times slower than at -Og, which
+            // costs a few percent more to compile, and every expansion pays it.
+            flags.push(match opt_level.as_str() {
+                "0" => "-Og".to_owned(),
+                "s" | "z" => "-Os".to_owned(),
+                level => format!("-O{level}"),
+            });
+            flags.extend(["-ffunction-sections", "-fdata-sections"].map(str::to_owned));
+            if !has(&target, "windows") {
+                flags.push("-fPIC".to_owned());
+            }
+            flags.push(if debug { "-g" } else { "-g0" }.to_owned());
+            flags.extend(target_arch_flags(env, &target));
+        }
+        flags.push(format!("-I{}", root.display()));
+        flags.extend(
+            target_flags(env, "CXXFLAGS", &target)
+                .iter()
+                .flat_map(|f| command_words(f)),
+        );
+        // Machine code, whatever LTO flag the environment has: rustc links the
+        // plug-in without the C++ compiler's link-time step, so objects of
+        // intermediate code only would leave the engine out.
+        flags.push(
+            if program_stem(program) == "cl" {
+                "-GL-"
+            } else {
+                "-fno-lto"
+            }
+            .to_owned(),
+        );
+
+        let archiver = match target_var(env, "AR", &target) {
+            Some(value) => command_words(&value),
+            None if target_msvc => match find_msvc("lib.exe") {
+                Some(found) => vec![found.path.display().to_string()],
+                None => vec!["lib.exe".to_owned()],
+            },
+            None if cross => vec![format!("{}-ar", gnu_prefix(&target))],
+            None => vec!["ar".to_owned()],
+        };
+        // A `-stdlib=` flag may come with the compiler's name, in `CXX`.
+        let runtime = runtime_library(env, &target, &[&compiler, &flags]);
+        Toolchain {
+            compiler,
+            flags,
+            msvc,
+            archiver,
+            runtime,
+            tool_env,
+        }
+    }
+
+    /// The file name of an object.
+    pub fn object_name(&self, unit: &str) -> String {
+        format!("vexo_{unit}.{}", if self.msvc { "obj" } else { "o" })
+    }
+
+    /// The file name of the archive of every object.
+    pub fn archive_name(&self) -> &'static str {
+        if self.msvc {
+            "vexo_engine.lib"
+        } else {
+            "libvexo_engine.a"
+        }
+    }
+
+    /// Compiles `source` to `object`; on failure the error holds the
+    /// compiler's messages. (The plug-in's build script holds the warnings
+    /// back with `compile_quietly` until its checks pass.)
+    #[allow(dead_code)]
+    pub fn compile(&self, source: &Path, object: &Path) -> Result<(), String> {
+        // Warnings, if the flags of the environment ask for them.
+        eprint!("{}", self.compile_quietly(source, object)?);
+        Ok(())
+    }
+
+    /// `compile`, which returns the compiler's warnings instead of printing
+    /// them.
+    pub fn compile_quietly(&self, source: &Path, object: &Path) -> Result<String, String> {
+        let mut command = self.compile_command(source, object);
+        let output = command
+            .output()
+            .map_err(|e| format!("cannot run `{}`: {e}", self.compiler.join(" ")))?;
+        // MSVC writes its diagnostics to standard output.
+        let mut messages = String::from_utf8_lossy(&output.stdout).into_owned();
+        messages.push_str(&String::from_utf8_lossy(&output.stderr));
+        if output.status.success() {
+            Ok(messages)
+        } else {
+            Err(format!(
+                "the C++ compiler failed on {} ({}):\n{messages}",
+                source.display(),
+                output.status
+            ))
+        }
+    }
+
+    /// The command that compiles `source` to `object`.
+    pub fn compile_command(&self, source: &Path, object: &Path) -> Command {
+        let mut command = self.command(&self.compiler);
+        command.args(&self.flags);
+        if self.msvc {
+            command.arg(format!("-Fo{}", object.display())).arg("-c");
+        } else {
+            command.arg("-o").arg(object).arg("-c");
+        }
+        command.arg(source);
+        command
+    }
+
+    /// The command that puts `objects` in `archive`, a new file.
+    pub fn archive_command(&self, archive: &Path, objects: &[PathBuf]) -> Command {
+        let mut command = self.command(&self.archiver);
+        if self.msvc {
+            command
+                .arg("-nologo")
+                .arg(format!("-out:{}", archive.display()));
+        } else {
+            // `s` writes the symbol index that some linkers need.
+            command.arg("crs").arg(archive);
+        }
+        command.args(objects);
+        command
+    }
+
+    pub(super) fn command(&self, words: &[String]) -> Command {
+        let mut command = Command::new(&words[0]);
+        command.args(&words[1..]);
+        command.envs(self.tool_env.iter().map(|(k, v)| (k, v)));
+        command
+    }
+}
+
+/// The words of a command variable. A value that names an existing file is
+/// one word, so that a path with spaces (`C:\Program Files\LLVM\bin\clang++.exe`)
+/// stays whole; otherwise words are split at white space.
+pub(super) fn command_words(value: &str) -> Vec<String> {
+    let value = value.trim();
+    if Path::new(value).is_file() {
+        return vec![value.to_owned()];
+    }
+    value.split_whitespace().map(str::to_owned).collect()
+}
+
+/// `/usr/bin/clang++-14` gives `clang++-14`, `C:\VS\cl.exe` gives `cl`.
+pub(super) fn program_stem(program: &str) -> String {
+    let name = program.rsplit(['/', '\\']).next().unwrap_or(program);
+    name.strip_suffix(".exe").unwrap_or(name).to_owned()
+}
+
+/// Checks that the compiler can be started, and when it cannot, gives the
+/// message that says what to install or choose.
+pub fn check_compiler(toolchain: &Toolchain) -> Result<(), String> {
+    let mut command = toolchain.command(&toolchain.compiler);
+    // `--version` makes GCC and Clang print one line; `cl.exe` prints its
+    // banner without one.
+    if !toolchain.msvc {
+        command.arg("--version");
+    }
+    let program = command.get_program().to_string_lossy().into_owned();
+    let quiet = || std::process::Stdio::null();
+    match command.stdout(quiet()).stderr(quiet()).status() {
+        Ok(_) => Ok(()),
+        Err(e) => Err(no_compiler(&format!("cannot run `{program}`: {e}"))),
+    }
+}
+
+/// The message for a missing compiler. The versions are the oldest this
+/// crate's engine was checked with (GCC, Clang, MinGW-w64), and for Apple
+/// Clang and MSVC the first releases with every C++20 feature it uses
+/// (MSVC's `/std:c++20` came with Visual Studio 2019 16.11).
+fn no_compiler(cause: &str) -> String {
+    format!(
+        "vexo_derive: no C++ compiler found ({cause}).\n\
+         It compiles its engine with a C++20 compiler: GCC 11 or later, Clang 13 or later (with\n\
+         libstdc++ or libc++), MinGW-w64 GCC 12 or later; Apple Clang from Xcode 14 and MSVC from\n\
+         Visual Studio 2019 16.11 on should work too. Install one (Debian, Ubuntu: `apt-get install\n\
+         g++`) or choose one with CXX, for example: CXX=clang++ cargo build"
+    )
+}
