@@ -45,12 +45,12 @@ fn main() {
         env::var(name).ok()
     };
     let target = cargo_var("TARGET");
-    let toolchain = Toolchain::new(&env, &root, &|tool| find_msvc(&target, tool));
+    let mut toolchain = Toolchain::new(&env, &root, &|tool| find_msvc(&target, tool));
 
     // Nothing is printed before the checks pass, so that a user whose build
     // cannot make a working plug-in reads why first; cargo's directives wait
     // in `said`.
-    check(engine_build::check_compiler(&toolchain));
+    check(engine_build::check_compiler(&mut toolchain));
     let jobserver = Jobserver::from_env(&env);
     let mut said: Vec<String> = Vec::new();
     for name in read.borrow().iter() {

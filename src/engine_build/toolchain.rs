@@ -23,8 +23,15 @@ pub struct Toolchain {
     /// sccache first when there is one, then the compiler and the words that
     /// came with it in `CXX`.
     pub compiler: Vec<String>,
-    /// The flags of every compile, the environment's last.
+    /// The flags of an optimized unit's compile, the environment's last.
     pub flags: Vec<String>,
+    /// Where `flags` holds the optimization level, and the level of a unit
+    /// that is not marked `optimized` (the same at an opt-level above 0).
+    pub level_at: usize,
+    pub plain_level: String,
+    /// Whether the levels are the dev profile's (opt-level 0), which depend
+    /// on the compiler's kind.
+    dev: bool,
     /// MSVC's command-line conventions (`cl.exe`, `clang-cl`).
     pub msvc: bool,
     /// The archiver's command line before its arguments.
@@ -82,8 +89,10 @@ impl Toolchain {
         }
         let program = &compiler[usize::from(wrapped(&compiler))];
         let msvc = matches!(program_stem(program).as_str(), "cl" | "clang-cl");
+        let named_clang = has(&program_stem(program), "clang");
 
         let mut flags: Vec<String> = Vec::new();
+        let level_at;
         let opt_level = env("OPT_LEVEL").unwrap_or_else(|| "0".to_owned());
         // `map_or` rather than `is_some_and`, which is newer than this crate's
         // oldest Rust.
@@ -95,14 +104,14 @@ impl Toolchain {
             let features = env("CARGO_CFG_TARGET_FEATURE").unwrap_or_default();
             let crt_static = features.split(',').any(|f| f == "crt-static");
             flags.push(if crt_static { "-MT" } else { "-MD" }.to_owned());
-            flags.push(if opt_level == "0" { "-Od" } else { "-O2" }.to_owned());
+            level_at = flags.len();
+            flags.push(if opt_level == "0" { "-O1" } else { "-O2" }.to_owned());
             if debug {
                 flags.push("-Z7".to_owned());
             }
         } else {
             flags.push("-std=c++20".to_owned());
-            // At -O0 the engine runs a dozen times slower than at -Og, which
-            // costs a few percent more to compile, and every expansion pays it.
+            level_at = flags.len();
             flags.push(match opt_level.as_str() {
                 "0" => "-Og".to_owned(),
                 "s" | "z" => "-Os".to_owned(),
@@ -144,14 +153,51 @@ impl Toolchain {
         };
         // A `-stdlib=` flag may come with the compiler's name, in `CXX`.
         let runtime = runtime_library(env, &target, &[&compiler, &flags]);
-        Toolchain {
+        let mut toolchain = Toolchain {
             compiler,
             flags,
+            level_at,
+            plain_level: String::new(),
+            dev: opt_level == "0",
             msvc,
             archiver,
             runtime,
             tool_env,
+        };
+        toolchain.set_levels(named_clang);
+        toolchain
+    }
+
+    /// Sets the optimization levels for a compiler that is Clang (`clang`) or
+    /// not. At opt-level 0 only the units marked `optimized`, the code every
+    /// expansion runs (lexer, tokens, templates, the C ABI), are optimized,
+    /// at the level that costs least to compile for the speed it buys; the
+    /// rest compiles unoptimized (bench/README.md, section 9): GCC `-Og`,
+    /// Clang `-Oz` (its `-Og` is `-O1`, whose inliner more than doubles the
+    /// compile), MSVC `/O1`; the rest `-O0` or `/Od`. Other opt-levels apply
+    /// to every unit.
+    pub fn set_levels(&mut self, clang: bool) {
+        let optimized = &mut self.flags[self.level_at];
+        if !self.dev {
+            self.plain_level = optimized.clone();
+            return;
         }
+        let (fast, plain) = match (self.msvc, clang) {
+            (true, _) => ("-O1", "-Od"),
+            (false, true) => ("-Oz", "-O0"),
+            (false, false) => ("-Og", "-O0"),
+        };
+        *optimized = fast.to_owned();
+        self.plain_level = plain.to_owned();
+    }
+
+    /// The flags of a unit's compile.
+    pub fn unit_flags(&self, optimized: bool) -> Vec<String> {
+        let mut flags = self.flags.clone();
+        if !optimized {
+            flags[self.level_at] = self.plain_level.clone();
+        }
+        flags
     }
 
     /// The file name of an object.
@@ -172,16 +218,21 @@ impl Toolchain {
     /// compiler's messages. (The plug-in's build script holds the warnings
     /// back with `compile_quietly` until its checks pass.)
     #[allow(dead_code)]
-    pub fn compile(&self, source: &Path, object: &Path) -> Result<(), String> {
+    pub fn compile(&self, source: &Path, object: &Path, optimized: bool) -> Result<(), String> {
         // Warnings, if the flags of the environment ask for them.
-        eprint!("{}", self.compile_quietly(source, object)?);
+        eprint!("{}", self.compile_quietly(source, object, optimized)?);
         Ok(())
     }
 
     /// `compile`, which returns the compiler's warnings instead of printing
     /// them.
-    pub fn compile_quietly(&self, source: &Path, object: &Path) -> Result<String, String> {
-        let mut command = self.compile_command(source, object);
+    pub fn compile_quietly(
+        &self,
+        source: &Path,
+        object: &Path,
+        optimized: bool,
+    ) -> Result<String, String> {
+        let mut command = self.compile_command(source, object, optimized);
         let output = command
             .output()
             .map_err(|e| format!("cannot run `{}`: {e}", self.compiler.join(" ")))?;
@@ -199,10 +250,11 @@ impl Toolchain {
         }
     }
 
-    /// The command that compiles `source` to `object`.
-    pub fn compile_command(&self, source: &Path, object: &Path) -> Command {
+    /// The command that compiles `source`, of a unit marked `optimized` or
+    /// not, to `object`.
+    pub fn compile_command(&self, source: &Path, object: &Path, optimized: bool) -> Command {
         let mut command = self.command(&self.compiler);
-        command.args(&self.flags);
+        command.args(self.unit_flags(optimized));
         if self.msvc {
             command.arg(format!("-Fo{}", object.display())).arg("-c");
         } else {
@@ -253,8 +305,10 @@ pub(super) fn program_stem(program: &str) -> String {
 }
 
 /// Checks that the compiler can be started, and when it cannot, gives the
-/// message that says what to install or choose.
-pub fn check_compiler(toolchain: &Toolchain) -> Result<(), String> {
+/// message that says what to install or choose. Its `--version` also says
+/// whether it is Clang, whatever its name (`c++` is Clang on macOS and the
+/// BSDs), which sets the optimization levels.
+pub fn check_compiler(toolchain: &mut Toolchain) -> Result<(), String> {
     let mut command = toolchain.command(&toolchain.compiler);
     // `--version` makes GCC and Clang print one line; `cl.exe` prints its
     // banner without one.
@@ -262,9 +316,16 @@ pub fn check_compiler(toolchain: &Toolchain) -> Result<(), String> {
         command.arg("--version");
     }
     let program = command.get_program().to_string_lossy().into_owned();
-    let quiet = || std::process::Stdio::null();
-    match command.stdout(quiet()).stderr(quiet()).status() {
-        Ok(_) => Ok(()),
+    command.stdin(std::process::Stdio::null());
+    match command.output() {
+        Ok(output) => {
+            if !toolchain.msvc {
+                let said = String::from_utf8_lossy(&output.stdout);
+                let first = said.lines().next().unwrap_or("");
+                toolchain.set_levels(has(first, "clang"));
+            }
+            Ok(())
+        }
         Err(e) => Err(no_compiler(&format!("cannot run `{program}`: {e}"))),
     }
 }

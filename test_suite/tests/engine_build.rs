@@ -17,9 +17,12 @@ struct Case {
     vars: &'static [(&'static str, &'static str)],
     /// The compiler's command line before the flags.
     compiler: &'static [&'static str],
-    /// Flags that must be there, and flags that must not.
+    /// Flags that must be there, and flags that must not, in the compile of
+    /// a unit marked `optimized`.
     with: &'static [&'static str],
     without: &'static [&'static str],
+    /// The optimization level of a unit that is not marked `optimized`.
+    plain: &'static str,
     runtime: Option<&'static str>,
     archiver: &'static [&'static str],
     archive: &'static str,
@@ -42,6 +45,7 @@ const BASE: Case = Case {
     compiler: &["c++"],
     with: &[],
     without: &[],
+    plain: "-O0",
     runtime: Some("stdc++"),
     archiver: &["ar"],
     archive: "libvexo_engine.a",
@@ -53,6 +57,7 @@ const MSVC_BASE: Case = Case {
     runtime: None,
     archiver: &["C:/VS/bin/Hostx64/x64/lib.exe"],
     archive: "vexo_engine.lib",
+    plain: "-Od",
     ..BASE
 };
 
@@ -65,11 +70,21 @@ const CASES: &[Case] = &[
         with: &["-std=c++20", "-Og", "-fPIC", "-ffunction-sections", "-g0", "-m64", "-I/engine-root"],
         without: &["-w"], ..BASE
     },
-    Case { vars: &[("OPT_LEVEL", "3"), ("DEBUG", "true")], with: &["-O3", "-g"], without: &["-Og", "-g0"], ..BASE },
-    Case { vars: &[("OPT_LEVEL", "z")], with: &["-Os"], ..BASE },
+    // In the dev profile, the optimized unit at the level that costs the
+    // compiler least for its speed (GCC -Og, Clang -Oz), the rest at -O0;
+    // other opt-levels for every unit.
     Case {
-        vars: &[("CXX", "ccache clang++"), ("CXXFLAGS", "-stdlib=libc++")],
-        compiler: &["ccache", "clang++"], with: &["-stdlib=libc++", "-std=c++20"], runtime: Some("c++"), ..BASE
+        vars: &[("OPT_LEVEL", "3"), ("DEBUG", "true")], with: &["-O3", "-g"], without: &["-Og", "-g0"],
+        plain: "-O3", ..BASE
+    },
+    Case { vars: &[("OPT_LEVEL", "z")], with: &["-Os"], plain: "-Os", ..BASE },
+    Case {
+        vars: &[("CXX", "ccache clang++"), ("CXXFLAGS", "-stdlib=libc++")], compiler: &["ccache", "clang++"],
+        with: &["-stdlib=libc++", "-std=c++20", "-Oz"], without: &["-Og"], runtime: Some("c++"), ..BASE
+    },
+    Case {
+        vars: &[("CXX", "clang++-14"), ("OPT_LEVEL", "1")], compiler: &["clang++-14"], with: &["-O1"],
+        plain: "-O1", ..BASE
     },
     Case { vars: &[("CXXFLAGS", "-stdlib=libc++ -stdlib=libstdc++")], runtime: Some("stdc++"), ..BASE },
     Case { vars: &[("CXX", "clang++ -stdlib=libc++")], compiler: &["clang++", "-stdlib=libc++"], runtime: Some("c++"), ..BASE },
@@ -99,14 +114,14 @@ const CASES: &[Case] = &[
     // prompt), the C runtime after crt-static, exceptions on, no C++ runtime
     // library of its own, lib.exe.
     Case {
-        with: &["-nologo", "-std:c++20", "-EHsc", "-MD", "-Od", "-I/engine-root"],
-        without: &["-MT", "-Og", "-fPIC", "-std=c++20"], ..MSVC_BASE
+        with: &["-nologo", "-std:c++20", "-EHsc", "-MD", "-O1", "-I/engine-root"],
+        without: &["-MT", "-Og", "-Od", "-fPIC", "-std=c++20"], ..MSVC_BASE
     },
     Case {
         vars: &[("CARGO_CFG_TARGET_FEATURE", "crt-static,sse2"), ("OPT_LEVEL", "2"), ("DEBUG", "1")],
-        with: &["-MT", "-O2", "-Z7"], without: &["-MD"], ..MSVC_BASE
+        with: &["-MT", "-O2", "-Z7"], without: &["-MD"], plain: "-O2", ..MSVC_BASE
     },
-    Case { vars: &[("CXX", "clang-cl")], compiler: &["clang-cl"], with: &["-EHsc", "-MD"], ..MSVC_BASE },
+    Case { vars: &[("CXX", "clang-cl")], compiler: &["clang-cl"], with: &["-EHsc", "-MD", "-O1"], ..MSVC_BASE },
     Case {
         vars: &[("CXX", "sccache cl.exe"), ("AR", "llvm-lib")], compiler: &["sccache", "cl.exe"],
         with: &["-EHsc"], archiver: &["llvm-lib"], ..MSVC_BASE
@@ -121,7 +136,7 @@ const CASES: &[Case] = &[
     },
     Case {
         target: MINGW, vars: &[("HOST", LINUX), ("TARGET_CXX", "clang++"), ("HOST_CXX", "g++")],
-        compiler: &["clang++"], archiver: &["x86_64-w64-mingw32-ar"], ..BASE
+        compiler: &["clang++"], with: &["-Oz"], archiver: &["x86_64-w64-mingw32-ar"], ..BASE
     },
     // apple: libc++, the architecture, the deployment target (rustc's default
     // when the variable is unset).
@@ -188,6 +203,13 @@ fn check(case: &Case) -> Vec<String> {
     {
         faults.push(format!("unwanted {flag} in {flags:?}"));
     }
+    let plain = &toolchain.unit_flags(false)[toolchain.level_at];
+    if plain != case.plain {
+        faults.push(format!(
+            "level of a plain unit: got {plain}, want {}",
+            case.plain
+        ));
+    }
     let compared = [
         (
             "compiler",
@@ -250,7 +272,7 @@ fn commands_as_run() {
         _ => None,
     };
     let msvc = Toolchain::new(&env, Path::new("/root"), &fake_visual_studio);
-    let compile = msvc.compile_command(Path::new("out/u.cpp"), Path::new("out/u.obj"));
+    let compile = msvc.compile_command(Path::new("out/u.cpp"), Path::new("out/u.obj"), true);
     let args: Vec<_> = compile
         .get_args()
         .map(|a| a.to_string_lossy().into_owned())
@@ -287,7 +309,7 @@ fn commands_as_run() {
         _ => None,
     };
     let gnu = Toolchain::new(&env, Path::new("/root"), &|_| None);
-    let compile = gnu.compile_command(Path::new("u.cpp"), Path::new("u.o"));
+    let compile = gnu.compile_command(Path::new("u.cpp"), Path::new("u.o"), true);
     assert_eq!(compile.get_program(), "ccache");
     let args: Vec<_> = compile
         .get_args()
@@ -317,18 +339,34 @@ fn units_of_the_source_list() {
         );
     }
 
-    let sample = "# a comment\n# unit: a\nx.cpp\n\n# unit: empty\n# unit: b\ny.cpp\nz.cpp\n# tools only\nt.cpp\n";
+    assert!(
+        units.iter().any(|unit| unit.optimized) && units.iter().any(|unit| !unit.optimized),
+        "the code every expansion runs is optimized, the rest not"
+    );
+
+    let sample = "# a comment\n# unit: a\nx.cpp\n\n# unit: empty\n# unit: b optimized\ny.cpp\nz.cpp\n# tools only\nt.cpp\n";
     let units = engine_build::plugin_units(sample).unwrap();
-    let shape: Vec<(&str, Vec<&str>)> = units
+    let shape: Vec<(&str, bool, Vec<&str>)> = units
         .iter()
         .map(|u| {
             (
                 u.name.as_str(),
+                u.optimized,
                 u.files.iter().map(String::as_str).collect(),
             )
         })
         .collect();
-    assert_eq!(shape, [("a", vec!["x.cpp"]), ("b", vec!["y.cpp", "z.cpp"])]);
+    assert_eq!(
+        shape,
+        [
+            ("a", false, vec!["x.cpp"]),
+            ("b", true, vec!["y.cpp", "z.cpp"])
+        ]
+    );
+    let error = engine_build::plugin_units("# unit: a fast\nx.cpp\n")
+        .err()
+        .unwrap();
+    assert!(error.contains("`fast` is no mark of a unit"), "{error}");
     let error = engine_build::plugin_units("orphan.cpp\n# unit: a\n")
         .err()
         .unwrap();
@@ -336,6 +374,50 @@ fn units_of_the_source_list() {
         error.contains("`orphan.cpp` comes before the first `# unit:` line"),
         "{error}"
     );
+}
+
+/// A compiler whose name does not say that it is Clang (`c++` on macOS) gets
+/// Clang's levels once its `--version` says so, and a `clang++` that is
+/// another compiler gets GCC's.
+#[cfg(unix)]
+#[test]
+fn the_levels_follow_what_the_compiler_says_it_is() {
+    use std::os::unix::fs::PermissionsExt;
+    let dir = std::env::temp_dir().join(format!("vexo-levels-{}", std::process::id()));
+    std::fs::create_dir_all(&dir).unwrap();
+    for (name, says, optimized) in [
+        (
+            "c++",
+            "Apple clang version 15.0.0 (clang-1500.3.9.4)",
+            "-Oz",
+        ),
+        ("cc-wrapper", "FreeBSD clang version 16.0.6", "-Oz"),
+        ("clang++", "g++ (GCC) 13.2.0", "-Og"),
+        ("g++", "g++ (Debian 12.2.0-14) 12.2.0", "-Og"),
+    ] {
+        let program = dir.join(name);
+        std::fs::write(&program, format!("#!/bin/sh\necho '{says}'\n")).unwrap();
+        std::fs::set_permissions(&program, std::fs::Permissions::from_mode(0o755)).unwrap();
+        let cxx = program.display().to_string();
+        let env = |var: &str| match var {
+            "TARGET" | "HOST" => Some(LINUX.to_owned()),
+            "OPT_LEVEL" => Some("0".to_owned()),
+            "CXX" => Some(cxx.clone()),
+            _ => None,
+        };
+        let mut toolchain = Toolchain::new(&env, Path::new("/root"), &|_| None);
+        assert_eq!(
+            engine_build::check_compiler(&mut toolchain),
+            Ok(()),
+            "{name}"
+        );
+        let levels = (
+            toolchain.flags[toolchain.level_at].as_str(),
+            toolchain.unit_flags(false)[toolchain.level_at].clone(),
+        );
+        assert_eq!(levels, (optimized, "-O0".to_owned()), "{name} says {says}");
+    }
+    let _ = std::fs::remove_dir_all(&dir);
 }
 
 #[test]
@@ -346,7 +428,7 @@ fn a_missing_compiler_is_named_with_what_to_do() {
             "CXX" => cxx.map(str::to_owned),
             _ => None,
         };
-        engine_build::check_compiler(&Toolchain::new(&env, Path::new("/root"), &|_| None))
+        engine_build::check_compiler(&mut Toolchain::new(&env, Path::new("/root"), &|_| None))
     };
     // The compiler this test suite was built with is there (CXX as the build had it).
     assert_eq!(probe(std::env::var("CXX").ok().as_deref()), Ok(()));
