@@ -12,7 +12,6 @@
 // kVariantsPerFunction variants ending in a call of the next function, the
 // same comparisons in the same order. ToPrimitive's tests are the arms of one
 // match, side by side at any length.
-#include <algorithm>
 #include <array>
 #include <optional>
 #include <span>
@@ -217,9 +216,12 @@ TokenSeq nested_tests(const Conversion& words, const Common& c, std::string_view
     } else {
       emit(rest, "None", {});
     }
+    // The last function takes what is left (a conditional: <algorithm> for
+    // one std::min would cost the unit 9,000 lines).
+    const size_t left = variants.size() - first;
     const TokenSeq part =
         tests_of(words, c, carrier, input, item,
-                 variants.subspan(first, std::min(kVariantsPerFunction, variants.size() - first)), Piece::of(rest));
+                 variants.subspan(first, left < kVariantsPerFunction ? left : kVariantsPerFunction), Piece::of(rest));
     emit(functions, "fn $name(n: $carrier) -> Option<$type> { $chain }",
          {{"name", Piece::identifier(name)},
           {"carrier", Piece::identifier(carrier)},
