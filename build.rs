@@ -76,6 +76,7 @@ fn main() {
         jobserver.as_ref(),
         workers,
         &engine_build::ENTRY_POINTS,
+        true,
     ) {
         Ok(built) => {
             said.extend(built.said);

@@ -4,6 +4,7 @@ use std::fs::File;
 use std::io::{Read, Write};
 use std::path::Path;
 use std::sync::{Condvar, Mutex};
+use std::time::Duration;
 
 use super::Env;
 
@@ -62,7 +63,7 @@ impl Jobserver {
     }
 
     /// Waits for a token.
-    fn acquire(&self) -> Option<u8> {
+    pub(super) fn acquire(&self) -> Option<u8> {
         let mut byte = [0u8];
         loop {
             match (&self.read).read(&mut byte) {
@@ -74,7 +75,7 @@ impl Jobserver {
         }
     }
 
-    fn release(&self, token: u8) {
+    pub(super) fn release(&self, token: u8) {
         // A failed write can only lose the token; there is nothing better to do.
         let _ = (&self.write).write_all(&[token]);
     }
@@ -180,4 +181,50 @@ pub fn run_jobs<J: Send>(
         }
     });
     errors.into_inner().unwrap()
+}
+
+/// Runs `then` with whether cargo had a token free for a second job: one
+/// read from `jobserver` within `grace` (and given back at once). Without a
+/// jobserver there is none.
+///
+/// The read blocks, so a helper makes it. A token that comes too late goes
+/// back as soon as it comes. If the helper still waits when `then` has
+/// ended, one token is written to wake it, which the token it then reads
+/// stands for: as in [`run_jobs`], every token read is matched by one
+/// written.
+pub fn with_free_token<R>(
+    jobserver: Option<&Jobserver>,
+    grace: Duration,
+    then: impl FnOnce(bool) -> R,
+) -> R {
+    let Some(jobserver) = jobserver else {
+        return then(false);
+    };
+    // (the helper still waits for its read, it read a token, a token was
+    // written to wake it)
+    let state = Mutex::new((true, false, false));
+    let read = Condvar::new();
+    std::thread::scope(|scope| {
+        scope.spawn(|| {
+            let token = jobserver.acquire();
+            let mut state = state.lock().unwrap();
+            *state = (false, token.is_some(), state.2);
+            read.notify_all();
+            if let (Some(token), false) = (token, state.2) {
+                jobserver.release(token);
+            }
+        });
+        let free = {
+            let waited = state.lock().unwrap();
+            let (waited, _) = read.wait_timeout_while(waited, grace, |s| s.0).unwrap();
+            waited.1
+        };
+        let result = then(free);
+        let mut state = state.lock().unwrap();
+        if state.0 {
+            state.2 = true;
+            jobserver.release(b'+');
+        }
+        result
+    })
 }

@@ -25,9 +25,10 @@ mod toolchain;
 mod units;
 
 use std::path::{Path, PathBuf};
+use std::time::Duration;
 
 pub use checks::{check_archive, check_objects, ENTRY_POINTS};
-pub use jobs::{run_jobs, Jobserver};
+pub use jobs::{run_jobs, with_free_token, Jobserver};
 pub use toolchain::{check_compiler, Found, Toolchain};
 pub use units::{plugin_units, Unit};
 
@@ -44,7 +45,59 @@ pub type Env<'a> = &'a dyn Fn(&str) -> Option<String>;
 /// for cargo (what reruns the build, what it links) and the compiler's
 /// warnings come back in [`Built`], for the caller to print once every check
 /// has passed.
+///
+/// With `mergeable` and a compiler for which one translation unit of every
+/// source costs less than the units one after the other (GCC in the dev
+/// profile, where the unoptimized level saves little), the units are
+/// compiled as one, at the optimized level, unless a second job can start
+/// within 20 ms:
+/// in a project whose other jobs hold cargo's tokens, the second unit would
+/// only wait for one, and the standard headers and the code that both units
+/// instantiate would be compiled twice.
+#[allow(clippy::too_many_arguments)]
 pub fn build_engine(
+    toolchain: &Toolchain,
+    root: &Path,
+    out_dir: &Path,
+    units: &[Unit],
+    jobserver: Option<&Jobserver>,
+    workers: usize,
+    entry_points: &[&str],
+    mergeable: bool,
+) -> Result<Built, BuildFailure> {
+    if !mergeable || units.len() < 2 || !toolchain.merges_units() {
+        return build_units(
+            toolchain,
+            root,
+            out_dir,
+            units,
+            jobserver,
+            workers,
+            entry_points,
+        );
+    }
+    let all = [Unit {
+        name: "all".to_owned(),
+        files: units.iter().flat_map(|unit| unit.files.clone()).collect(),
+        optimized: true,
+    }];
+    let probed = if workers > 1 { jobserver } else { None };
+    with_free_token(probed, Duration::from_millis(20), |free| match free {
+        true => build_units(
+            toolchain,
+            root,
+            out_dir,
+            units,
+            jobserver,
+            workers,
+            entry_points,
+        ),
+        false => build_units(toolchain, root, out_dir, &all, None, 1, entry_points),
+    })
+}
+
+/// [`build_engine`] of `units` as they are.
+fn build_units(
     toolchain: &Toolchain,
     root: &Path,
     out_dir: &Path,

@@ -191,6 +191,16 @@ impl Toolchain {
         self.plain_level = plain.to_owned();
     }
 
+    /// Whether one translation unit of every source compiles in less time
+    /// than the units one after the other: with GCC in the dev profile,
+    /// whose `-O0` compiles the unoptimized unit only a few percent faster
+    /// than `-Og`; not with Clang or MSVC, whose unoptimized level saves
+    /// more than a second parse of the headers costs (bench/README.md,
+    /// section 9), nor at other opt-levels, not measured.
+    pub fn merges_units(&self) -> bool {
+        self.dev && !self.msvc && self.flags[self.level_at] == "-Og"
+    }
+
     /// The flags of a unit's compile.
     pub fn unit_flags(&self, optimized: bool) -> Vec<String> {
         let mut flags = self.flags.clone();

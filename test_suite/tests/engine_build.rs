@@ -523,6 +523,102 @@ fn jobs_take_and_give_back_the_jobserver_tokens() {
     std::fs::remove_dir_all(&dir).ok();
 }
 
+/// Whether a token is free for a second job, on a named FIFO: yes when one
+/// waits there, no when none comes in time, and every token back in the
+/// pool afterwards, also one that comes too late.
+#[cfg(unix)]
+#[test]
+fn a_free_token_is_seen_and_given_back() {
+    use std::io::{Read, Write};
+    use std::time::Duration;
+
+    let dir = std::env::temp_dir().join(format!("vexo-free-token-{}", std::process::id()));
+    std::fs::create_dir_all(&dir).unwrap();
+    // (tokens in the pool, tokens written while the build compiles, free)
+    for (tokens, late, free) in [
+        (0usize, 0usize, false),
+        (1, 0, true),
+        (2, 0, true),
+        (0, 1, false),
+    ] {
+        let fifo = dir.join(format!("fifo-{tokens}-{late}"));
+        assert!(std::process::Command::new("mkfifo")
+            .arg(&fifo)
+            .status()
+            .unwrap()
+            .success());
+        let mut pool = std::fs::OpenOptions::new()
+            .read(true)
+            .write(true)
+            .open(&fifo)
+            .unwrap();
+        pool.write_all(&vec![b'|'; tokens]).unwrap();
+        let flags = format!("--jobserver-auth=fifo:{}", fifo.display());
+        let env = |name: &str| (name == "CARGO_MAKEFLAGS").then(|| flags.clone());
+        let jobserver = engine_build::Jobserver::from_env(&env).unwrap();
+        let seen =
+            engine_build::with_free_token(Some(&jobserver), Duration::from_millis(20), |seen| {
+                // A token another job gives back while the build compiles.
+                (&pool).write_all(&vec![b'|'; late]).unwrap();
+                std::thread::sleep(Duration::from_millis(50));
+                seen
+            });
+        assert_eq!(seen, free, "{tokens} tokens, {late} late");
+        pool.write_all(b"$").unwrap();
+        let mut left = Vec::new();
+        let mut byte = [0u8];
+        while pool.read_exact(&mut byte).is_ok() && byte[0] != b'$' {
+            left.push(byte[0]);
+        }
+        assert_eq!(
+            left.len(),
+            tokens + late,
+            "{tokens} tokens, {late} late: {left:?}"
+        );
+    }
+    assert!(!engine_build::with_free_token(
+        None,
+        Duration::from_millis(1),
+        |seen| seen
+    ));
+    std::fs::remove_dir_all(&dir).ok();
+}
+
+/// Where no second job can start, a GCC build compiles every unit as one
+/// translation unit, so their sources must not clash there either (their
+/// anonymous namespaces share one scope): the plug-in's sources compile as
+/// one unit with the compiler this suite was built with.
+#[test]
+fn the_units_compile_as_one() {
+    let root = Path::new(env!("CARGO_MANIFEST_DIR")).parent().unwrap();
+    let listed = std::fs::read_to_string(root.join("engine/sources.txt")).unwrap();
+    let mut text = String::new();
+    for unit in engine_build::plugin_units(&listed).unwrap() {
+        for file in &unit.files {
+            text.push_str(&format!("#include \"{}\"\n", root.join(file).display()));
+        }
+    }
+    let dir = std::env::temp_dir().join(format!("vexo-one-unit-{}", std::process::id()));
+    std::fs::create_dir_all(&dir).unwrap();
+    let source = dir.join("all.cpp");
+    std::fs::write(&source, text).unwrap();
+    let cxx = std::env::var("CXX").unwrap_or_else(|_| "c++".to_owned());
+    let mut words = cxx.split_whitespace();
+    let output = std::process::Command::new(words.next().unwrap())
+        .args(words)
+        .args(["-std=c++20", "-fsyntax-only"])
+        .arg(format!("-I{}", root.display()))
+        .arg(&source)
+        .output()
+        .unwrap();
+    assert!(
+        output.status.success(),
+        "{}",
+        String::from_utf8_lossy(&output.stderr)
+    );
+    std::fs::remove_dir_all(&dir).ok();
+}
+
 #[test]
 fn without_a_jobserver_jobs_run_one_at_a_time() {
     use std::sync::atomic::{AtomicUsize, Ordering};

@@ -65,6 +65,9 @@ fn main() {
         jobserver.as_ref(),
         workers,
         &TOOL_ENTRY_POINTS,
+        // The tool's sources and the engine's may share names in their
+        // anonymous namespaces.
+        false,
     ) {
         Ok(built) => {
             eprint!("{}", built.warnings);
