@@ -4,15 +4,17 @@
 //! two builds never disagree about what the engine is. Each unit of the list
 //! is one generated translation unit that includes its sources, so the
 //! standard headers, which take most of a small file's compile time, are
-//! parsed once per unit instead of once per file. The units compile side by
-//! side, as many as cargo's jobserver gives tokens for, and their objects go
-//! into one archive, once their bytes show that the plug-in will load:
+//! parsed once per unit instead of once per file. The unit that every
+//! expansion runs is optimized, the other not (in the dev profile). The
+//! units compile side by side, as many as cargo's jobserver gives tokens
+//! for; with GCC, where no token is free at once, as one unit. Their objects
+//! go into one archive, once their bytes show that the plug-in will load:
 //! objects of machine code that name the engine's entry points, and no
 //! runtime that a compiler plug-in cannot have. Until then nothing is
-//! printed, so that a failed check is the first thing the user reads. src/engine_build/ holds the choices
-//! (compiler, flags, archiver, runtime library, the jobserver) and the
-//! checks; bench/README.md has what the build costs and why it calls the
-//! compiler itself.
+//! printed, so that a failed check is the first thing the user reads.
+//! src/engine_build/ holds the choices (compiler, flags, archiver, runtime
+//! library, the jobserver) and the checks; bench/README.md has what the
+//! build costs and why it calls the compiler itself.
 
 use std::cell::RefCell;
 use std::env;

@@ -398,6 +398,12 @@ fn the_levels_follow_what_the_compiler_says_it_is() {
         let program = dir.join(name);
         std::fs::write(&program, format!("#!/bin/sh\necho '{says}'\n")).unwrap();
         std::fs::set_permissions(&program, std::fs::Permissions::from_mode(0o755)).unwrap();
+        // Until it runs: a process forked by another test while the file was
+        // open for writing keeps it busy (ETXTBSY) until that process execs.
+        while let Err(e) = std::process::Command::new(&program).output() {
+            assert_eq!(e.raw_os_error(), Some(26), "{name}: {e}");
+            std::thread::sleep(std::time::Duration::from_millis(10));
+        }
         let cxx = program.display().to_string();
         let env = |var: &str| match var {
             "TARGET" | "HOST" => Some(LINUX.to_owned()),
@@ -557,7 +563,9 @@ fn a_free_token_is_seen_and_given_back() {
         let env = |name: &str| (name == "CARGO_MAKEFLAGS").then(|| flags.clone());
         let jobserver = engine_build::Jobserver::from_env(&env).unwrap();
         let seen =
-            engine_build::with_free_token(Some(&jobserver), Duration::from_millis(20), |seen| {
+            // Long enough for a loaded machine where a token waits: the wait
+            // ends as soon as it is read.
+            engine_build::with_free_token(Some(&jobserver), Duration::from_millis(if free { 10_000 } else { 50 }), |seen| {
                 // A token another job gives back while the build compiles.
                 (&pool).write_all(&vec![b'|'; late]).unwrap();
                 std::thread::sleep(Duration::from_millis(50));
