@@ -158,21 +158,28 @@ enum class Read { kOk, kTooLarge, kError };
 // Reads `file` whole, or up to the lexer's limit: a regular file larger than
 // that is refused before any byte is read, and a pipe or a device stops there.
 // The buffer doubles as it fills but never past the limit, so an endless input
-// such as /dev/zero costs at most that much memory.
-Read read_all(std::FILE* file, std::string& out) {
+// such as /dev/zero costs at most that much memory. On kError, `read_errno`
+// holds the system's reason.
+Read read_all(std::FILE* file, std::string& out, int& read_errno) {
   constexpr size_t kLimit = vexo::kMaxSourceSize;
   struct stat st;
   if (fstat(fileno(file), &st) == 0 && S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) > kLimit) {
     return Read::kTooLarge;
   }
   char buffer[1 << 16];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+  while (true) {
+    // The reason is taken as the failed read left it, before any other call.
+    errno = 0;
+    const size_t n = std::fread(buffer, 1, sizeof buffer, file);
+    if (std::ferror(file) != 0) {
+      read_errno = errno != 0 ? errno : EIO;
+      return Read::kError;
+    }
+    if (n == 0) return Read::kOk;
     if (n > kLimit - out.size()) return Read::kTooLarge;
     if (out.size() + n > out.capacity()) out.reserve(std::min(std::max(2 * out.capacity(), out.size() + n), kLimit));
     out.append(buffer, n);
   }
-  return std::ferror(file) == 0 ? Read::kOk : Read::kError;
 }
 
 // Says on standard error why `name` could not be read; false unless read.
@@ -223,8 +230,8 @@ bool read_source(const std::string& name, std::string& text) {
     std::fprintf(stderr, "error: cannot open %s: %s\n", name.c_str(), std::strerror(errno));
     return false;
   }
-  const Read result = read_all(f, text);
-  const int read_errno = errno;
+  int read_errno = 0;
+  const Read result = read_all(f, text, read_errno);
   std::fclose(f);
   return report_read(result, name, read_errno);
 }
@@ -366,7 +373,9 @@ int run(int argc, char** argv) {
   const std::string name = from_stdin ? "<stdin>" : std::string(file);
   std::string text;
   if (from_stdin) {
-    if (!report_read(read_all(stdin, text), "standard input", errno)) return kFailed;
+    int read_errno = 0;
+    const Read result = read_all(stdin, text, read_errno);
+    if (!report_read(result, "standard input", read_errno)) return kFailed;
   } else if (!read_source(name, text)) {
     return kFailed;
   }

@@ -26,10 +26,11 @@ std::string replace_all(std::string s, const std::string& from, const std::strin
 class VexoExpandTest : public vexo::test_support::ToolTest {
  protected:
   // `args` is shell text; `{input}` stands for a file holding `input`, which
-  // is also what standard input reads.
-  Outcome run(const std::string& args, const std::string& input) {
+  // is also what standard input reads unless `stdin_from` names another file.
+  Outcome run(const std::string& args, const std::string& input, const std::string& stdin_from = "") {
     const std::string in = (dir_ / file("input.rs", input)).string();
-    return run_command("'" VEXO_EXPAND "' " + replace_all(args, "{input}", in) + " <'" + in + "'");
+    return run_command("'" VEXO_EXPAND "' " + replace_all(args, "{input}", in) + " <'" +
+                       (stdin_from.empty() ? in : stdin_from) + "'");
   }
 
   std::string input_path() const { return (dir_ / "input.rs").string(); }
@@ -40,6 +41,7 @@ TEST_F(VexoExpandTest, ExitStatusAndMessages) {
     const char* name;
     std::string args;
     std::string input = {};
+    std::string stdin_from = {};  // what standard input reads instead of the input file
     int status;
     std::vector<std::string> out_has = {};  // `{input}` in these stands for the input file's path
     std::vector<std::string> err_has = {};
@@ -72,6 +74,11 @@ TEST_F(VexoExpandTest, ExitStatusAndMessages) {
        .args = "FromPrimitive /",
        .status = 2,
        .err_has = {"error: cannot read /: Is a directory"}},
+      {.name = "nor as standard input",
+       .args = "FromPrimitive",
+       .stdin_from = "/",
+       .status = 2,
+       .err_has = {"error: cannot read standard input: Is a directory\n"}},
       {.name = "lex error in a file, at its line and column",
        .args = "FromPrimitive {input}",
        .input = "enum E {\n    A = \"open\n}\n",
@@ -183,7 +190,7 @@ TEST_F(VexoExpandTest, ExitStatusAndMessages) {
        .out_has = {"compile_error! { \"unexpected token\" }\n", "compile_error! { \"this might need the"}},
   };
   for (const Case& c : cases) {
-    const Outcome r = run(c.args, c.input);
+    const Outcome r = run(c.args, c.input, c.stdin_from);
     const std::string context =
         std::string(c.name) + "\nargs: " + c.args + "\nstdout:\n" + r.out + "\nstderr:\n" + r.err;
     EXPECT_EQ(r.status, c.status) << context;
