@@ -356,9 +356,18 @@ TEST_F(ScanToolTest, ReadsEachDefinitionAsTheEditionDoes) {
       {.source = "struct S { gen: u8 }",
        .accepted_in = {"2015", "2018", "2021"},
        .refusal = "expected identifier, found keyword `gen` at 1:12"},
-      {.source = "struct S(Box<dyn Send>, Box<dyn::Path>);",
+      // `dyn` is a path segment in 2015 where no bound follows; from 2018 it
+      // always begins a trait object, whose bounds may be missing.
+      {.source = "struct S(Box<dyn Send>, Box<dyn<u8>>);",
        .accepted_in = {"2015"},
-       .refusal = "expected type, found keyword `dyn` at 1:29"},
+       .refusal = "expected trait bound at 1:32"},
+      {.source = "struct S { a: Box<dyn>, b: &'static dyn, c: Box<dyn::Path> }",
+       .accepted_in = {"2015", "2018", "2021", "2024"}},
+      // `async` bounds from 2018, in 2015 a path `async` where one can follow.
+      {.source = "struct S<F: async Fn() -> u8>(F);",
+       .accepted_in = {"2018", "2021", "2024"},
+       .refusal = "expected `,` or `>` at 1:19"},
+      {.source = "struct S<F: async + Send>(F);", .accepted_in = {"2015"}, .refusal = "expected trait bound at 1:19"},
       // An async block in 2015 is a struct literal of a type named `async`.
       {.source = "struct S([u8; async { 1 }]);",
        .accepted_in = {"2018", "2021", "2024"},
