@@ -4,7 +4,7 @@
 // real expansion; only the host's token conversion is left out. With
 // `--scan` it instead checks that the parser takes every struct, enum and
 // union definition in whole source files. Either reads its input as the
-// edition of `--edition` does (2021 by default, as `cargo new` writes).
+// edition of `--edition` does (2024 by default, as `cargo new` writes).
 //
 // Input is read up to the lexer's limit and no further, and every exception,
 // an allocation failure included, ends the run with a message and exit
@@ -47,14 +47,20 @@ constexpr EditionName kEditions[] = {
     {"2021", vexo::Edition::E2021},
     {"2024", vexo::Edition::E2024},
 };
-constexpr vexo::Edition kDefaultEdition = vexo::Edition::E2021;
+constexpr vexo::Edition kDefaultEdition = vexo::Edition::E2024;
 
 std::string_view edition_name(vexo::Edition edition) {
   for (const EditionName& e : kEditions) {
     if (e.edition == edition) return e.name;
   }
-  return "2021";
+  return "2024";
 }
+
+// The version the entry was given: the tool's Cargo package's, which the
+// crate's build and CMake's both read.
+const char* g_version = "";
+
+void print_version() { std::printf("vexo-expand %s\n", g_version); }
 
 enum class Option { kNotThis, kRead, kBad };
 
@@ -121,14 +127,20 @@ void print_help() {
       "              definitions and the input of macro invocations are skipped\n"
       "  --edition EDITION\n"
       "              read the input as that edition of Rust does: 2015, 2018, 2021\n"
-      "              (the default, as `cargo new` writes) or 2024. It decides the\n"
+      "              or 2024 (the default, as `cargo new` writes). It decides the\n"
       "              keywords (`async`, `await`, `dyn` and `try` are names in 2015\n"
-      "              only; `gen` is reserved from 2024), the syntax (let chains\n"
-      "              from 2024) and the tokens (a reserved prefix such as `a#b` or\n"
-      "              `c\"s\"` is two tokens before 2021 and an error or a C string\n"
-      "              from it; `##` and `#\"s\"` are errors from 2024); an empty\n"
-      "              attribute `#[]` is refused in every one\n"
+      "              only; `gen` is reserved from 2024), the syntax (`async Fn()`\n"
+      "              bounds from 2018, `dyn` a path segment in 2015 where no bound\n"
+      "              follows it, let chains from 2024) and the tokens (a reserved\n"
+      "              prefix such as `a#b` or `c\"s\"` is two tokens before 2021 and\n"
+      "              an error or a C string from it; `##` and `#\"s\"` are errors\n"
+      "              from 2024). What the compiler's parser of the edition takes\n"
+      "              is taken, and what it refuses is refused, an empty attribute\n"
+      "              `#[]` included\n"
       "  -h, --help  print this help\n"
+      "  -V, --version\n"
+      "              print vexo-expand's version, which is also that of the\n"
+      "              vexo_derive engine it carries\n"
       "\n"
       "A definition that does not parse still expands, to compile_error! invocations\n"
       "that carry the parser's messages, as the compiler would see them. One that\n"
@@ -317,6 +329,10 @@ int scan_main(int argc, char** argv) {
         print_help();
         return kAllAccepted;
       }
+      if (arg == "--version" || arg == "-V") {
+        print_version();
+        return kAllAccepted;
+      }
       return scan_usage_error("`" + std::string(arg) + "` does not go with --scan");
     } else {
       files.emplace_back(arg);
@@ -349,6 +365,9 @@ int run(int argc, char** argv) {
         tokens = true;
       } else if (arg == "--help" || arg == "-h") {
         print_help();
+        return kExpanded;
+      } else if (arg == "--version" || arg == "-V") {
+        print_version();
         return kExpanded;
       } else {
         return usage_error("unknown option `" + std::string(arg) + "`");
@@ -433,8 +452,9 @@ int run(int argc, char** argv) {
 }  // namespace
 
 // The command line's entry: the crate's Rust `main` (src/main.rs) calls it,
-// and native_main.cpp for the CMake build.
-extern "C" int vexo_expand_main(int argc, char** argv) {
+// and native_main.cpp for the CMake build, each with the package's version.
+extern "C" int vexo_expand_main(int argc, char** argv, const char* version) {
+  g_version = version;
   // The messages are static text: the memory that ran out may still be missing.
   try {
     return run(argc, argv);

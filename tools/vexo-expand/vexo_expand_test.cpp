@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -150,16 +151,28 @@ TEST_F(VexoExpandTest, ExitStatusAndMessages) {
        .input = "struct Meters(async);",
        .status = 0,
        .out_has = {"<async as _vexo_traits::Zero>::zero()"}},
-      {.name = "2021 by default, where gen is a name",
+      {.name = "2024 by default, as `cargo new` writes, where gen is reserved",
        .args = "Zero {input}",
-       .input = "struct Meters(gen);",
-       .status = 0,
-       .out_has = {"<gen as _vexo_traits::Zero>::zero()"}},
-      {.name = "gen reserved in 2024",
-       .args = "Zero --edition 2024 {input}",
        .input = "struct Meters(gen);",
        .status = 2,
        .err_has = {"{input}:1:15: error: expected type, found keyword `gen` (in the 2024 edition)\n"}},
+      {.name = "gen a name in 2021",
+       .args = "Zero --edition 2021 {input}",
+       .input = "struct Meters(gen);",
+       .status = 0,
+       .out_has = {"<gen as _vexo_traits::Zero>::zero()"}},
+      // What the compiler's parser takes in the edition, the edition pass
+      // takes too: an `async` closure bound from 2018, `dyn` without bounds.
+      {.name = "an async closure bound",
+       .args = "--edition 2018 Zero",
+       .input = "struct Call<F: ?Sized + async Fn() -> u8>(Box<F>) where F: async Fn() -> u8;",
+       .status = 0,
+       .out_has = {"impl<F: ?Sized + async Fn() -> u8> _vexo_traits::Zero for Call<F>"}},
+      {.name = "dyn without bounds",
+       .args = "Zero",
+       .input = "struct Any(Box<dyn>);",
+       .status = 0,
+       .out_has = {"<Box<dyn> as _vexo_traits::Zero>::zero()"}},
       {.name = "an empty attribute, in any edition",
        .args = "--edition 2024 Zero",
        .input = "#[]\nstruct Meters(f64);",
@@ -219,6 +232,27 @@ TEST_F(VexoExpandTest, HelpAndUsageErrorsNameEveryDerive) {
     EXPECT_NE(help.out.find(row.name), std::string::npos) << row.name;
     EXPECT_NE(unknown.err.find(row.name), std::string::npos) << row.name;
   }
+}
+
+// `--version` prints the version of the tool's Cargo package, in either
+// mode and before any other argument is looked at: CMake reads it from the
+// package's Cargo.toml, as cargo does for the crate's build (whose entry
+// src/main.rs tests).
+TEST_F(VexoExpandTest, VersionIsTheCargoPackages) {
+  const std::optional<std::string> manifest =
+      vexo::test_support::read_file(VEXO_SOURCE_DIR "/tools/vexo-expand/Cargo.toml");
+  ASSERT_TRUE(manifest.has_value());
+  const std::string key = "\nversion = \"";
+  const size_t start = manifest->find(key) + key.size();
+  ASSERT_GT(start, key.size());
+  const std::string version = manifest->substr(start, manifest->find('"', start) - start);
+  for (const char* args : {"--version", "-V", "--scan --version", "--version Nope extra"}) {
+    const Outcome r = run(args, "");
+    EXPECT_EQ(r.status, 0) << args;
+    EXPECT_EQ(r.out, "vexo-expand " + version + "\n") << args;
+    EXPECT_EQ(r.err, "") << args;
+  }
+  EXPECT_NE(run("--help", "").out.find("  -V, --version\n"), std::string::npos);
 }
 
 // Under an address-space limit smaller than the deep parse's 64 MiB stack
@@ -392,9 +426,9 @@ TEST_F(ScanToolTest, ReadsEachDefinitionAsTheEditionDoes) {
         EXPECT_NE(r.out.find(c.refusal), std::string::npos) << c.source << " in " << edition << "\n" << r.out;
     }
   }
-  // Without --edition, 2021.
-  file("d.rs", "struct S { gen: u8, dyn: u8 }\n");
-  EXPECT_NE(run("--scan d.rs").out.find("refused struct S: expected identifier, found keyword `dyn`"),
+  // Without --edition, 2024.
+  file("d.rs", "struct S { gen: u8 }\n");
+  EXPECT_NE(run("--scan d.rs").out.find("refused struct S: expected identifier, found keyword `gen` at 1:12"),
             std::string::npos);
 }
 
