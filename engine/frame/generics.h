@@ -34,9 +34,9 @@ class ImplGenerics {
   TokenSeq where_clause(std::string_view bounds, std::initializer_list<Hole> holes) const;
 
   // A name for a type parameter of a method that no identifier of the input
-  // spells: `preferred` itself when none does, else `preferred` and the first
-  // number that makes it so. A type that is not generic always gets
-  // `preferred`.
+  // spells: `preferred` itself when none does, else `preferred` and the
+  // smallest number from 1 on that makes it so. A type that is not generic
+  // always gets `preferred`. One pass over the input.
   std::string_view fresh_name(std::string_view preferred);
 
  private:
