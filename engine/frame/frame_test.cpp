@@ -248,8 +248,7 @@ TEST(Wrap, TheConstantIsAnonymousAndHoldsTheAlias) {
   EXPECT_EQ(dump(wrapped),
             "# [ allow ( non_upper_case_globals , unused_qualifications ) ] "
             "const _ : ( ) = { "
-            "# [ allow ( clippy :: useless_attribute ) ] # [ allow ( rust_2018_idioms ) ] "
-            "extern crate vexo_traits as _vexo_traits ; "
+            "use :: vexo_traits as _vexo_traits ; "
             "impl@0 X@1 for@2 r#match@3 {@4 } } ;");
 }
 
