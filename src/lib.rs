@@ -162,6 +162,43 @@
 //! function or associated item `zero` exists for struct `Wrap<String>`, but
 //! its trait bounds were not satisfied``.
 //!
+//! # Generic enums
+//!
+//! A unit-only enum has no field that could use a type or lifetime
+//! parameter, and the compiler refuses one that is unused
+//! (``error[E0392]: type parameter `T` is never used``, the only error the
+//! user sees then), but it may have const parameters and a where-clause.
+//! The impls of `FromPrimitive` and `ToPrimitive` carry them as a generic
+//! newtype's do, without defaults and with no bound added, and name every
+//! variant with the impl's arguments, which nothing else in `Level::Low as
+//! i64` would tell the compiler:
+//!
+//! ```ignore
+//! #[derive(FromPrimitive)]
+//! enum Level<const N: usize> { Low, High }
+//!
+//! // emits, inside the anonymous constant:
+//! impl<const N: usize> _vexo_traits::FromPrimitive for Level<N> {
+//!     fn from_i64(n: i64) -> Option<Self> {
+//!         if n == Level::<N>::Low as i64 { Some(Level::<N>::Low) } else if /* ... */ else { None }
+//!     }
+//!     // ...
+//! }
+//! ```
+//!
+//! ```
+//! use vexo_traits::{FromPrimitive, ToPrimitive};
+//!
+//! #[derive(vexo_derive::FromPrimitive, vexo_derive::ToPrimitive, Debug, PartialEq)]
+//! enum Level<const N: usize> {
+//!     Low,
+//!     High = 5,
+//! }
+//!
+//! assert_eq!(Level::<3>::from_u8(5), Some(Level::High));
+//! assert_eq!(Level::<3>::Low.to_i64(), Some(0));
+//! ```
+//!
 //! # The `vexo_traits` helper attribute
 //!
 //! By default the emitted code imports `::vexo_traits`, so the crate must
@@ -352,6 +389,8 @@ derives! {
     /// For an enum whose variants have no fields, one function compares its
     /// argument with each variant's value, in declaration order, and returns
     /// the first variant that is equal; explicit discriminants are honoured.
+    /// The enum may have const parameters (see
+    /// [generic enums](crate#generic-enums)).
     /// That function is `from_i64`, comparing with `Variant as i64`, unless
     /// the enum's `repr` holds values that `i64` cannot: under
     /// `#[repr(u64)]` or `usize` it is `from_u64` (`as u64`), under
@@ -483,15 +522,17 @@ derives! {
     ///
     /// # Unit-only enums
     ///
-    /// For an enum whose variants have no fields, one method returns `Some`
-    /// of the variant's value, so explicit discriminants are honoured: `to_i64`
-    /// (`Variant as i64`), or under a `repr` whose values `i64` cannot all
-    /// hold, the method of that type (`to_u64` for `#[repr(u64)]` and `usize`,
-    /// `to_i128` or `to_u128` for `#[repr(i128)]` and `u128`, also in a list
-    /// such as `#[repr(align(8), u64)]`). The other emitted methods take that
-    /// value to their own type through `vexo_traits`' exact conversion, and
-    /// the rest are the trait's provided ones. So every conversion is exact,
-    /// `None` wherever the target cannot hold the value:
+    /// For an enum whose variants have no fields (and perhaps const
+    /// parameters, see [generic enums](crate#generic-enums)), one method
+    /// returns `Some` of the variant's value, so explicit discriminants are
+    /// honoured: `to_i64` (`Variant as i64`), or under a `repr` whose values
+    /// `i64` cannot all hold, the method of that type (`to_u64` for
+    /// `#[repr(u64)]` and `usize`, `to_i128` or `to_u128` for `#[repr(i128)]`
+    /// and `u128`, also in a list such as `#[repr(align(8), u64)]`). The other
+    /// emitted methods take that value to their own type through
+    /// `vexo_traits`' exact conversion, and the rest are the trait's provided
+    /// ones. So every conversion is exact, `None` wherever the target cannot
+    /// hold the value:
     ///
     /// | Call | Gives |
     /// |---|---|

@@ -27,9 +27,13 @@ ImplGenerics::ImplGenerics(const TokenSeq& input, const DeriveItem& item) : inpu
   }
   params_.push_punct('>', Spacing::Alone, cs);
   args_.push_punct('>', Spacing::Alone, cs);
+  turbofish_.push_punct(':', Spacing::Joint, cs);
+  turbofish_.push_punct(':', Spacing::Alone, cs);
+  turbofish_.append(args_);
   if (item.where_clause.empty()) {
     where_.push_ident("where", cs);
   } else {
+    own_where_.append(input, item.where_clause);
     where_.append(input, item.where_clause);
     // `where` alone, or predicates that end without a comma.
     const uint32_t last = last_token(input, item.where_clause);
