@@ -51,6 +51,7 @@
 //! #[allow(non_upper_case_globals, unused_qualifications)]
 //! const _: () = {
 //!     use ::vexo_traits as _vexo_traits;
+//!     #[allow(deprecated)]
 //!     impl _vexo_traits::Zero for Meters {
 //!         // ...
 //!     }
@@ -76,6 +77,11 @@
 //! `vexo_traits` shadows it. A 2015 crate that takes up the suggested import
 //! needs `extern crate vexo_traits;` at its root, as every import of a crate
 //! does in that edition.
+//!
+//! Every emitted impl carries `#[allow(deprecated)]`: a `#[deprecated]`
+//! variant, derived type or field type warns where the user writes or uses
+//! it, and not again at the derive, as with the compiler's own derives, also
+//! under `#![deny(warnings)]`.
 //!
 //! Besides the alias `_vexo_traits` and the nested functions of a long enum's
 //! `from_*` method (items of a block, which no outer name shadows), the

@@ -12,6 +12,9 @@
 // kVariantsPerFunction variants ending in a call of the next function, the
 // same comparisons in the same order. ToPrimitive's tests are the arms of one
 // match, side by side at any length.
+//
+// Both impls allow `deprecated`, as every derive's do (newtype_derive.h): the
+// enum form names each variant, and a deprecated one warns where it is used.
 #include <algorithm>
 #include <array>
 #include <optional>
@@ -166,7 +169,7 @@ TokenSeq newtype_impl(const Conversion& words, const Common& c, const TokenSeq& 
   const TokenSeq where =
       generics.where_clause("$inner: $import::$trait", {{"inner", inner}, {"import", c.import}, {"trait", c.trait}});
   TokenSeq impl;
-  emit(impl, "impl $params $import::$trait for $type $args $where { $methods }",
+  emit(impl, "#[allow(deprecated)] impl $params $import::$trait for $type $args $where { $methods }",
        {{"params", generics.params()},
         {"args", generics.args()},
         {"where", Piece::of(where)},
@@ -281,7 +284,7 @@ TokenSeq enum_impl(const Conversion& words, const Common& c, const TokenSeq& inp
           {"body", Piece::of(body)}});
   }
   TokenSeq impl;
-  emit(impl, "impl $params $import::$trait for $type $args $where { $methods }",
+  emit(impl, "#[allow(deprecated)] impl $params $import::$trait for $type $args $where { $methods }",
        {{"params", generics.params()},
         {"import", c.import},
         {"trait", c.trait},
