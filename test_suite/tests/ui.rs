@@ -13,4 +13,5 @@ fn derive_failures() {
     cases.compile_fail("tests/ui/one/*.rs");
     cases.compile_fail("tests/ui/vexo/*.rs");
     cases.compile_fail("tests/ui/float/*.rs");
+    cases.compile_fail("tests/ui/every_derive/*.rs");
 }
