@@ -1,0 +1,76 @@
+//! What README.md and the crate documentation say of a user's build, checked
+//! on the crates of user_crates/: a workspace of their own, built here by
+//! cargo as a user's crates are, each depending on vexo_traits alone (this
+//! package's vexo_traits has no `derive`, theirs mostly has, and in one
+//! workspace the features would merge).
+
+use std::path::{Path, PathBuf};
+use std::process::{Command, Output};
+use std::sync::Once;
+
+fn repository() -> PathBuf {
+    Path::new(env!("CARGO_MANIFEST_DIR")).join("..")
+}
+
+/// Cargo on user_crates/, offline (the crates need nothing that this
+/// workspace's build has not fetched), with this workspace's lock file, so
+/// that both build the same versions, and a target directory of its own.
+fn cargo(args: &[&str], env: &[(&str, &str)]) -> Output {
+    static LOCK_FILE: Once = Once::new();
+    let crates = repository().join("test_suite/user_crates");
+    LOCK_FILE.call_once(|| {
+        std::fs::copy(repository().join("Cargo.lock"), crates.join("Cargo.lock"))
+            .expect("copying Cargo.lock to user_crates/");
+    });
+    let cargo = std::env::var_os("CARGO").unwrap_or_else(|| "cargo".into());
+    let mut command = Command::new(cargo);
+    command
+        .args(args)
+        .args(["--offline", "--color", "never", "--manifest-path"])
+        .arg(crates.join("Cargo.toml"))
+        .env(
+            "CARGO_TARGET_DIR",
+            Path::new(env!("CARGO_TARGET_TMPDIR")).join("user_crates"),
+        )
+        .env("CARGO_TERM_COLOR", "never");
+    for (name, value) in env {
+        command.env(name, value);
+    }
+    command.output().expect("running cargo")
+}
+
+fn printed(output: &Output) -> String {
+    format!(
+        "status {}\n--- stdout\n{}\n--- stderr\n{}",
+        output.status,
+        String::from_utf8_lossy(&output.stdout),
+        String::from_utf8_lossy(&output.stderr)
+    )
+}
+
+/// Every runnable example of README.md and of vexo_derive's front page,
+/// as rustdoc tests of a crate whose one dependency is vexo_traits with
+/// `derive`. A compile_fail example's error code is checked only by a
+/// nightly rustdoc; RUSTC_BOOTSTRAP has stable's check it too, so that an
+/// example failing for another reason (a path to a crate the user does not
+/// have) fails here.
+#[test]
+fn readme_and_front_page_examples_build_in_the_one_line_form() {
+    let output = cargo(
+        &["test", "-p", "one_line", "--doc"],
+        &[("RUSTC_BOOTSTRAP", "1")],
+    );
+    let stdout = String::from_utf8_lossy(&output.stdout);
+    assert!(
+        output.status.success(),
+        "the examples fail in the one-line form:\n{}",
+        printed(&output)
+    );
+    // Both pages were read: an include that came out empty passes vacuously.
+    assert!(
+        stdout.contains("one_line/src/lib.rs - (line ")
+            && stdout.contains("one_line/src/lib.rs - front_page (line "),
+        "no example of the README or of the front page ran:\n{}",
+        printed(&output)
+    );
+}
