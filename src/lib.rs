@@ -82,13 +82,31 @@
 //! as an impl of the type, so completion and go-to-definition work on the
 //! derived methods.
 //!
-//! Besides the alias `_vexo_traits` and the nested functions of a long enum's
-//! `from_*` method (items of a block, which no outer name shadows), the
-//! emitted code introduces only parameter and binding names: `n`, and in the
-//! newtype derives also `x`, `y`, `a`, `b`, `base`, `other`, `s` and `radix`;
-//! a user constant named `n` or `x` (or one of the others) in scope turns
-//! that binding into a constant pattern, which the compiler refuses with
-//! `error[E0005]`, and no stable span kind prevents it.
+//! The emitted code is resolved where the derive is written, and two kinds of
+//! names in it meet the user's:
+//!
+//! - Besides the alias `_vexo_traits` and the nested functions of a long
+//!   enum's `from_*` method (items of a block, which no outer name shadows),
+//!   it introduces only parameter and binding names: `n` (the conversions,
+//!   `VexoCast`, and `Float`'s `powi` and `powf`), `x` and `y` (`Float`'s
+//!   `sin_cos`), `a`, `b`, `base` and `other` (`Float`; `other` in `VexoOps`
+//!   too), and `s` and `radix` (`Vexo`). A constant, static or unit struct of
+//!   one of those names in scope clashes with the binding, and the compiler
+//!   refuses the derive's code at the derive: `error[E0005]` (a refutable
+//!   pattern) for a constant of the parameter's type, `error[E0308]` for a
+//!   constant or unit struct of another type, `error[E0530]` for a static.
+//!   No stable span kind prevents it; constants and statics named in upper
+//!   case, as the `non_upper_case_globals` lint asks, never clash.
+//! - `FromPrimitive`, `ToPrimitive` and `VexoCast` write the prelude's
+//!   `Option`, `Some` and `None`, and `Vexo` its `Result`, as they are. Under
+//!   `#![no_implicit_prelude]` these four fail in every edition (``cannot
+//!   find type `Option` in this scope``) unless the module imports the names,
+//!   `use ::core::option::Option::{self, None, Some};` and
+//!   `use ::core::result::Result;` (`::std::` in a 2015-edition crate with
+//!   `std`); `VexoOps`, `Zero`, `One` and `Float` name nothing of the
+//!   prelude and build there as they are. A module's own one-parameter
+//!   `Result` alias, `type Result<T> = ...;`, breaks `Vexo`'s impl
+//!   (`error[E0107]`).
 //!
 //! Each derive emits its own trait's impl and nothing more: a supertrait of
 //! that trait has to be implemented apart, by hand or by another derive.

@@ -74,3 +74,50 @@ fn readme_and_front_page_examples_build_in_the_one_line_form() {
         printed(&output)
     );
 }
+
+/// Under `#![no_implicit_prelude]`, in each edition: `VexoOps`, `Zero`,
+/// `One` and `Float` build as they are, the other four with the prelude's
+/// names imported; without the import, each of those four misses the name
+/// its code writes, as the README's Limits say.
+#[test]
+fn the_derives_under_no_implicit_prelude() {
+    let editions =
+        ["2015", "2018", "2021", "2024"].map(|edition| format!("no_implicit_prelude_{edition}"));
+    let mut args = vec!["build"];
+    for package in &editions {
+        args.extend(["-p", package]);
+    }
+    let output = cargo(&args, &[]);
+    assert!(
+        output.status.success(),
+        "the derives fail under no_implicit_prelude:\n{}",
+        printed(&output)
+    );
+
+    let mut faults = Vec::new();
+    for (feature, name) in [
+        ("from_primitive", "Option"),
+        ("to_primitive", "Option"),
+        ("vexo_cast", "Option"),
+        ("vexo", "Result"),
+    ] {
+        let output = cargo(
+            &[
+                "build",
+                "-p",
+                "no_implicit_prelude_fails",
+                "--features",
+                feature,
+            ],
+            &[],
+        );
+        let wanted = format!("cannot find type `{name}` in this scope");
+        if output.status.success() || !String::from_utf8_lossy(&output.stderr).contains(&wanted) {
+            faults.push(format!(
+                "{feature}: wanted a failure with {wanted:?}, got {}",
+                printed(&output)
+            ));
+        }
+    }
+    assert!(faults.is_empty(), "{}", faults.join("\n\n"));
+}
