@@ -12,6 +12,25 @@ fn repository() -> PathBuf {
     Path::new(env!("CARGO_MANIFEST_DIR")).join("..")
 }
 
+fn readme() -> String {
+    std::fs::read_to_string(repository().join("README.md")).expect("reading README.md")
+}
+
+/// The body of the first fenced block after the line `marker` in `text`.
+fn block_after<'a>(text: &'a str, marker: &str) -> &'a str {
+    let at = text
+        .find(marker)
+        .unwrap_or_else(|| panic!("no {marker:?} in the text"));
+    let rest = &text[at..];
+    let open = rest.find("\n```").expect("a fenced block after the marker") + 1;
+    let body = rest[open..]
+        .find('\n')
+        .map(|n| open + n + 1)
+        .expect("the fence's line ends");
+    let close = rest[body..].find("\n```").expect("the block is closed") + body;
+    &rest[body..close + 1]
+}
+
 /// Cargo on user_crates/, offline (the crates need nothing that this
 /// workspace's build has not fetched), with this workspace's lock file, so
 /// that both build the same versions, and a target directory of its own.
@@ -71,6 +90,40 @@ fn readme_and_front_page_examples_build_in_the_one_line_form() {
         stdout.contains("one_line/src/lib.rs - (line ")
             && stdout.contains("one_line/src/lib.rs - front_page (line "),
         "no example of the README or of the front page ran:\n{}",
+        printed(&output)
+    );
+}
+
+/// The README's section on a forgotten `derive` feature quotes the
+/// compiler: each of its `error` and `note` lines is in what the compiler
+/// says of the README's first example built without the feature.
+#[test]
+fn a_crate_without_the_derive_feature_fails_as_the_readme_quotes() {
+    let readme = readme();
+    let quoted: Vec<&str> = block_after(&readme, "### Without the `derive` feature")
+        .lines()
+        .filter(|line| line.starts_with("error") || line.starts_with("note:"))
+        .collect();
+    assert!(
+        quoted.iter().any(|line| line.starts_with("error"))
+            && quoted.iter().any(|line| line.starts_with("note:")),
+        "the README quotes no error and note: {quoted:?}"
+    );
+
+    let output = cargo(&["build", "-p", "without_derive_feature"], &[]);
+    assert!(
+        !output.status.success(),
+        "built without the `derive` feature:\n{}",
+        printed(&output)
+    );
+    let stderr = String::from_utf8_lossy(&output.stderr);
+    let missing: Vec<&&str> = quoted
+        .iter()
+        .filter(|line| !stderr.lines().any(|said| said == **line))
+        .collect();
+    assert!(
+        missing.is_empty(),
+        "the compiler does not say {missing:?}:\n{}",
         printed(&output)
     );
 }
