@@ -284,8 +284,8 @@
 //!
 //! - **A field type without the trait**, `struct Label(String)` with
 //!   `#[derive(Zero)]`: each emitted method calls the field type's own, so
-//!   the compiler reports ``error[E0277]: the trait bound `String: Zero` is
-//!   not satisfied`` at the field's type, one error per delegated method (it
+//!   the compiler reports ``error[E0277]: the trait bound `String:
+//!   _vexo_traits::Zero` is not satisfied`` at the field's type, one error per delegated method (it
 //!   shows identical ones once but counts each: 57 for `Float`, 14 for the
 //!   conversions, and for `VexoOps` two per operator, such as ``cannot add
 //!   `String` to `String` ``). Wrap a type that implements the trait (every

@@ -174,3 +174,21 @@ fn the_derives_under_no_implicit_prelude() {
     }
     assert!(faults.is_empty(), "{}", faults.join("\n\n"));
 }
+
+/// The README's preview of what `vexo-expand Zero` prints for
+/// `struct Meters(f64);` is the engine's golden expansion of that input,
+/// which the engine's tests hold to what the printer writes.
+#[test]
+fn the_readme_shows_what_vexo_expand_prints() {
+    let golden = repository().join("engine/derives/testdata/Zero/newtype");
+    let input =
+        std::fs::read_to_string(golden.with_extension("rs")).expect("reading the golden's input");
+    assert_eq!(input.trim(), "struct Meters(f64);");
+    let expanded =
+        std::fs::read_to_string(golden.with_extension("expanded")).expect("reading the golden");
+    let readme = readme();
+    assert_eq!(
+        block_after(&readme, "For `struct Meters(f64);` and `Zero` it prints:"),
+        expanded
+    );
+}
