@@ -12,8 +12,12 @@ fn repository() -> PathBuf {
     Path::new(env!("CARGO_MANIFEST_DIR")).join("..")
 }
 
-fn readme() -> String {
-    std::fs::read_to_string(repository().join("README.md")).expect("reading README.md")
+/// A text file of the repository, with `\n` line ends however it was
+/// checked out.
+fn read(path: &str) -> String {
+    let text = std::fs::read_to_string(repository().join(path))
+        .unwrap_or_else(|e| panic!("reading {path}: {e}"));
+    text.replace("\r\n", "\n")
 }
 
 /// The body of the first fenced block after the line `marker` in `text`.
@@ -99,7 +103,7 @@ fn readme_and_front_page_examples_build_in_the_one_line_form() {
 /// says of the README's first example built without the feature.
 #[test]
 fn a_crate_without_the_derive_feature_fails_as_the_readme_quotes() {
-    let readme = readme();
+    let readme = read("README.md");
     let quoted: Vec<&str> = block_after(&readme, "### Without the `derive` feature")
         .lines()
         .filter(|line| line.starts_with("error") || line.starts_with("note:"))
@@ -180,15 +184,11 @@ fn the_derives_under_no_implicit_prelude() {
 /// which the engine's tests hold to what the printer writes.
 #[test]
 fn the_readme_shows_what_vexo_expand_prints() {
-    let golden = repository().join("engine/derives/testdata/Zero/newtype");
-    let input =
-        std::fs::read_to_string(golden.with_extension("rs")).expect("reading the golden's input");
-    assert_eq!(input.trim(), "struct Meters(f64);");
-    let expanded =
-        std::fs::read_to_string(golden.with_extension("expanded")).expect("reading the golden");
-    let readme = readme();
+    let golden = "engine/derives/testdata/Zero/newtype";
+    assert_eq!(read(&format!("{golden}.rs")).trim(), "struct Meters(f64);");
+    let readme = read("README.md");
     assert_eq!(
         block_after(&readme, "For `struct Meters(f64);` and `Zero` it prints:"),
-        expanded
+        read(&format!("{golden}.expanded"))
     );
 }
