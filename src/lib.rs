@@ -1,11 +1,18 @@
 //! Derives for the numeric traits of `vexo_traits`, on field-less enums and newtypes.
 //!
-//! With both crates in `Cargo.toml` (`vexo_derive = "0.1"`, `vexo_traits = "0.1"`):
+//! With one line in `Cargo.toml`,
+//! `vexo_traits = { version = "0.1", features = ["derive"] }`, `vexo_traits`
+//! re-exports each derive under the name of its trait, so one `use` brings
+//! both (a derive and a trait live in different namespaces):
 //!
-//! ```
-//! use vexo_traits::{FromPrimitive, One, Zero};
+// Every runnable example of this page is in that one-line form, which this
+// crate's own doc tests cannot build (their vexo_traits has no `derive`):
+// test_suite/user_crates/one_line builds them as a user's crate would.
+#![cfg_attr(doctest, doc = "```ignore")]
+#![cfg_attr(not(doctest), doc = "```")]
+//! use vexo_traits::{FromPrimitive, One, VexoOps, Zero};
 //!
-//! #[derive(vexo_derive::FromPrimitive, Debug, PartialEq)]
+//! #[derive(FromPrimitive, Debug, PartialEq)]
 //! enum Level {
 //!     Low = 1,
 //!     High = 10,
@@ -14,17 +21,28 @@
 //! assert_eq!(Level::from_u8(10), Some(Level::High));
 //! assert_eq!(Level::from_i64(2), None);
 //!
-//! #[derive(vexo_derive::VexoOps, vexo_derive::Zero, vexo_derive::One, Debug, PartialEq)]
+//! #[derive(VexoOps, Zero, One, Debug, PartialEq)]
 //! struct Meters(f64);
 //!
 //! assert_eq!(Meters::one() + Meters::one(), Meters(2.0));
 //! assert!((Meters(1.5) - Meters(1.5)).is_zero());
 //! ```
 //!
+//! A crate may instead depend on both crates (`vexo_derive = "0.1"` and
+//! `vexo_traits = "0.1"`) and name each derive from this one,
+//! `#[derive(vexo_derive::FromPrimitive)]`, as the derives' own pages below
+//! do, and each trait from `vexo_traits`. It is one form or the other: with
+//! the `derive` feature, importing a derive from both crates gives
+//! ``error[E0252]: the name `FromPrimitive` is defined multiple times``.
+//! Without the feature, `#[derive(FromPrimitive)]` after `use
+//! vexo_traits::FromPrimitive;` gives ``cannot find derive macro
+//! `FromPrimitive` in this scope``, with the note ``it is only a trait,
+//! without a derive macro``.
+//!
 //! Two kinds of types are served:
 //!
 //! - unit-only enums, every variant without fields: conversions between the
-//!   enum and primitive integers, with `FromPrimitive` and `ToPrimitive`;
+//!   enum and primitive numbers, with `FromPrimitive` and `ToPrimitive`;
 //! - newtypes, tuple structs with exactly one field: every derive; each item
 //!   of the trait delegates to the field's type, so the newtype behaves as
 //!   what it wraps.
@@ -42,10 +60,11 @@
 //!
 //! The crate that uses a derive depends on `vexo_traits` itself; this crate
 //! only names it in the code it emits. `VexoOps` names nothing of it, only
-//! `::core::ops`, and returns its five impls as they are. Every other derive
-//! returns its impl inside an anonymous constant whose block imports the
-//! library under a fixed alias, so no import is needed and the output adds no
-//! name to the module:
+//! `::core::ops`, and returns its five impls as they are. Every other derive,
+//! unless the [helper attribute](#the-vexo_traits-helper-attribute) names the
+//! library, returns its impl inside an anonymous constant whose block
+//! imports the library under a fixed alias, so no import is needed and the
+//! output adds no name to the module:
 //!
 //! ```ignore
 //! #[allow(non_upper_case_globals, unused_qualifications)]
@@ -83,13 +102,31 @@
 //! it, and not again at the derive, as with the compiler's own derives, also
 //! under `#![deny(warnings)]`.
 //!
-//! Besides the alias `_vexo_traits` and the nested functions of a long enum's
-//! `from_*` method (items of a block, which no outer name shadows), the
-//! emitted code introduces only parameter and binding names: `n`, and in the
-//! newtype derives also `x`, `y`, `a`, `b`, `base`, `other`, `s` and `radix`;
-//! a user constant named `n` or `x` (or one of the others) in scope turns
-//! that binding into a constant pattern, which the compiler refuses with
-//! `error[E0005]`, and no stable span kind prevents it.
+//! The emitted code is resolved where the derive is written, and two kinds of
+//! names in it meet the user's:
+//!
+//! - Besides the alias `_vexo_traits` and the nested functions of a long
+//!   enum's `from_*` method (items of a block, which no outer name shadows),
+//!   it introduces only parameter and binding names: `n` (the conversions,
+//!   `VexoCast`, and `Float`'s `powi` and `powf`), `x` and `y` (`Float`'s
+//!   `sin_cos`), `a`, `b`, `base` and `other` (`Float`; `other` in `VexoOps`
+//!   too), and `s` and `radix` (`Vexo`). A constant, static or unit struct of
+//!   one of those names in scope clashes with the binding, and the compiler
+//!   refuses the derive's code at the derive: `error[E0005]` (a refutable
+//!   pattern) for a constant of the parameter's type, `error[E0308]` for a
+//!   constant or unit struct of another type, `error[E0530]` for a static.
+//!   No stable span kind prevents it; constants and statics named in upper
+//!   case, as the `non_upper_case_globals` lint asks, never clash.
+//! - `FromPrimitive`, `ToPrimitive` and `VexoCast` write the prelude's
+//!   `Option`, `Some` and `None`, and `Vexo` its `Result`, as they are. Under
+//!   `#![no_implicit_prelude]` these four fail in every edition (``cannot
+//!   find type `Option` in this scope``) unless the module imports the names,
+//!   `use ::core::option::Option::{self, None, Some};` and
+//!   `use ::core::result::Result;` (`::std::` in a 2015-edition crate with
+//!   `std`); `VexoOps`, `Zero`, `One` and `Float` name nothing of the
+//!   prelude and build there as they are. A module's own one-parameter
+//!   `Result` alias, `type Result<T> = ...;`, breaks `Vexo`'s impl
+//!   (`error[E0107]`).
 //!
 //! Each derive emits its own trait's impl and nothing more: a supertrait of
 //! that trait has to be implemented apart, by hand or by another derive.
@@ -126,10 +163,11 @@
 //! eight derives, `Wrap<f64>` has every impl and `Wrap<i32>` every one but
 //! `Float`.
 //!
-//! ```
-//! use vexo_traits::{FromPrimitive, Zero};
+#![cfg_attr(doctest, doc = "```ignore")]
+#![cfg_attr(not(doctest), doc = "```")]
+//! use vexo_traits::{FromPrimitive, VexoOps, Zero};
 //!
-//! #[derive(vexo_derive::FromPrimitive, vexo_derive::VexoOps, vexo_derive::Zero, Debug, PartialEq)]
+//! #[derive(FromPrimitive, VexoOps, Zero, Debug, PartialEq)]
 //! struct Wrap<T>(T);
 //!
 //! assert_eq!(Wrap::<f64>::from_u8(3), Some(Wrap(3.0)));
@@ -158,8 +196,11 @@
 //! hold, and the compiler reports ``error[E0277]: the trait bound `String:
 //! vexo_traits::Zero` is not satisfied`` at the derive:
 //!
-//! ```compile_fail,E0277
-//! #[derive(vexo_derive::Zero)]
+#![cfg_attr(doctest, doc = "```ignore")]
+#![cfg_attr(not(doctest), doc = "```compile_fail,E0277")]
+//! use vexo_traits::Zero;
+//!
+//! #[derive(Zero)]
 //! struct Label<const N: usize>(String);
 //! ```
 //!
@@ -219,12 +260,13 @@
 //! where the derive is written, and the impl is emitted without the wrapping
 //! constant:
 //!
-//! ```
+#![cfg_attr(doctest, doc = "```ignore")]
+#![cfg_attr(not(doctest), doc = "```")]
 //! // As a library that re-exports it would have it: `pub use vexo_traits as numeric;`.
 //! use vexo_traits as numeric;
 //! use numeric::FromPrimitive;
 //!
-//! #[derive(vexo_derive::FromPrimitive, Debug, PartialEq)]
+//! #[derive(numeric::FromPrimitive, Debug, PartialEq)]
 //! #[vexo_traits = "numeric"]
 //! struct Id(u32);
 //!
@@ -253,13 +295,13 @@
 //! error: `ToPrimitive` can be applied only to unitary enums and newtypes, Shape::Circle is either struct or tuple
 //!  --> src/main.rs:4:5
 //!   |
-//! 1 | #[derive(vexo_derive::ToPrimitive)]
-//!   |          ------------------------ in this derive macro expansion
+//! 1 | #[derive(ToPrimitive)]
+//!   |          ----------- in this derive macro expansion
 //! ...
 //! 4 |     Circle(f64),
 //!   |     ^^^^^^
 //!   |
-//!   = note: this error originates in the derive macro `vexo_derive::ToPrimitive` (in Nightly builds, run with -Z macro-backtrace for more info)
+//!   = note: this error originates in the derive macro `ToPrimitive` (in Nightly builds, run with -Z macro-backtrace for more info)
 //! ```
 //!
 //! The caret is under one token, where it was written: in a definition that
