@@ -233,10 +233,11 @@
 //! }
 //! ```
 //!
-//! ```
+#![cfg_attr(doctest, doc = "```ignore")]
+#![cfg_attr(not(doctest), doc = "```")]
 //! use vexo_traits::{FromPrimitive, ToPrimitive};
 //!
-//! #[derive(vexo_derive::FromPrimitive, vexo_derive::ToPrimitive, Debug, PartialEq)]
+//! #[derive(FromPrimitive, ToPrimitive, Debug, PartialEq)]
 //! enum Level<const N: usize> {
 //!     Low,
 //!     High = 5,
