@@ -5,9 +5,9 @@
 //! release to release. With any other rustc the cases are skipped, and the
 //! test says so. `VEXO_UI_TESTS=run` makes that a failure (where the pinned
 //! release is installed to run them), `VEXO_UI_TESTS=skip` skips them on any
-//! release. Regenerate the expected output with
-//! `TRYBUILD=overwrite cargo +1.95.0 test -p vexo_derive_test_suite --test ui`
-//! (the pinned release) and read every changed `.stderr` before keeping it.
+//! release. Regenerate the expected output with `TRYBUILD=overwrite cargo
+//! +RELEASE test -p vexo_derive_test_suite --test ui`, RELEASE being the
+//! pinned one, and read every changed `.stderr` before keeping it.
 
 use std::io::Write as _;
 use std::path::PathBuf;
