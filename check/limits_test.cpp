@@ -257,6 +257,20 @@ TEST(LimitsTest, DeepLongAndWideInputs) {
            },
        .outcome = Outcome::Expands,
        .output_has = "Wide"},
+      // VexoCast's method names its own parameter with the first of `T`,
+      // `T1`, `T2`, ... that the input does not spell: a choice that tried
+      // each name against the whole input would take the better part of an
+      // hour here.
+      {.name = "a million generic parameters named T, T1, T2, ...",
+       .derive = "VexoCast",
+       .source =
+           [] {
+             std::string s = "struct Wide<T";
+             for (size_t i = 1; i < 1'000'000; ++i) s += ", T" + std::to_string(i);
+             return s + ">(T);";
+           },
+       .outcome = Outcome::Expands,
+       .output_has = "T1000000"},
       {.name = "100,000 attributes and where-clause predicates",
        .derive = "Zero",
        .source = [] { return repeat("#[a] ", kDeep) + "struct Wide<T>(T) where" + repeat(" T: Copy,", kDeep) + ";"; },

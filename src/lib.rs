@@ -1,11 +1,18 @@
 //! Derives for the numeric traits of `vexo_traits`, on field-less enums and newtypes.
 //!
-//! With both crates in `Cargo.toml` (`vexo_derive = "0.1"`, `vexo_traits = "0.1"`):
+//! With one line in `Cargo.toml`,
+//! `vexo_traits = { version = "0.1", features = ["derive"] }`, `vexo_traits`
+//! re-exports each derive under the name of its trait, so one `use` brings
+//! both (a derive and a trait live in different namespaces):
 //!
-//! ```
-//! use vexo_traits::{FromPrimitive, One, Zero};
+// Every runnable example of this page is in that one-line form, which this
+// crate's own doc tests cannot build (their vexo_traits has no `derive`):
+// test_suite/user_crates/one_line builds them as a user's crate would.
+#![cfg_attr(doctest, doc = "```ignore")]
+#![cfg_attr(not(doctest), doc = "```")]
+//! use vexo_traits::{FromPrimitive, One, VexoOps, Zero};
 //!
-//! #[derive(vexo_derive::FromPrimitive, Debug, PartialEq)]
+//! #[derive(FromPrimitive, Debug, PartialEq)]
 //! enum Level {
 //!     Low = 1,
 //!     High = 10,
@@ -14,17 +21,28 @@
 //! assert_eq!(Level::from_u8(10), Some(Level::High));
 //! assert_eq!(Level::from_i64(2), None);
 //!
-//! #[derive(vexo_derive::VexoOps, vexo_derive::Zero, vexo_derive::One, Debug, PartialEq)]
+//! #[derive(VexoOps, Zero, One, Debug, PartialEq)]
 //! struct Meters(f64);
 //!
 //! assert_eq!(Meters::one() + Meters::one(), Meters(2.0));
 //! assert!((Meters(1.5) - Meters(1.5)).is_zero());
 //! ```
 //!
+//! A crate may instead depend on both crates (`vexo_derive = "0.1"` and
+//! `vexo_traits = "0.1"`) and name each derive from this one,
+//! `#[derive(vexo_derive::FromPrimitive)]`, as the derives' own pages below
+//! do, and each trait from `vexo_traits`. It is one form or the other: with
+//! the `derive` feature, importing a derive from both crates gives
+//! ``error[E0252]: the name `FromPrimitive` is defined multiple times``.
+//! Without the feature, `#[derive(FromPrimitive)]` after `use
+//! vexo_traits::FromPrimitive;` gives ``cannot find derive macro
+//! `FromPrimitive` in this scope``, with the note ``it is only a trait,
+//! without a derive macro``.
+//!
 //! Two kinds of types are served:
 //!
 //! - unit-only enums, every variant without fields: conversions between the
-//!   enum and primitive integers, with `FromPrimitive` and `ToPrimitive`;
+//!   enum and primitive numbers, with `FromPrimitive` and `ToPrimitive`;
 //! - newtypes, tuple structs with exactly one field: every derive; each item
 //!   of the trait delegates to the field's type, so the newtype behaves as
 //!   what it wraps.
@@ -42,17 +60,17 @@
 //!
 //! The crate that uses a derive depends on `vexo_traits` itself; this crate
 //! only names it in the code it emits. `VexoOps` names nothing of it, only
-//! `::core::ops`, and returns its five impls as they are. Every other derive
-//! returns its impl inside an anonymous constant whose block declares the
-//! library under a fixed alias, so no import is needed and the output adds no
-//! name to the module:
+//! `::core::ops`, and returns its five impls as they are. Every other derive,
+//! unless the [helper attribute](#the-vexo_traits-helper-attribute) names the
+//! library, returns its impl inside an anonymous constant whose block
+//! imports the library under a fixed alias, so no import is needed and the
+//! output adds no name to the module:
 //!
 //! ```ignore
 //! #[allow(non_upper_case_globals, unused_qualifications)]
 //! const _: () = {
-//!     #[allow(clippy::useless_attribute)]
-//!     #[allow(rust_2018_idioms)]
-//!     extern crate vexo_traits as _vexo_traits;
+//!     use ::vexo_traits as _vexo_traits;
+//!     #[allow(deprecated)]
 //!     impl _vexo_traits::Zero for Meters {
 //!         // ...
 //!     }
@@ -61,15 +79,54 @@
 //!
 //! The compiler, rustdoc and rust-analyzer all see an impl inside `const _`
 //! as an impl of the type, so completion and go-to-definition work on the
-//! derived methods.
+//! derived methods. A derived method called where its trait is not in scope
+//! gets the compiler's fix-it, an import that compiles as it stands:
 //!
-//! Besides the alias `_vexo_traits` and the nested functions of a long enum's
-//! `from_*` method (items of a block, which no outer name shadows), the
-//! emitted code introduces only parameter and binding names: `n`, and in the
-//! newtype derives also `x`, `y`, `a`, `b`, `base`, `other`, `s` and `radix`;
-//! a user constant named `n` or `x` (or one of the others) in scope turns
-//! that binding into a constant pattern, which the compiler refuses with
-//! `error[E0005]`, and no stable span kind prevents it.
+//! ```text
+//! help: trait `FromPrimitive` which provides `from_i64` is implemented but not in scope; perhaps you want to import it
+//!   |
+//! 1 + use vexo_traits::FromPrimitive;
+//! ```
+//!
+//! (`use crate::vexo_traits::FromPrimitive;` in a crate of 2018 or later
+//! that declares `extern crate vexo_traits;` at its root). The compiler
+//! reads the emitted `::vexo_traits` in the edition of this crate, 2021, so
+//! it names the dependency in a crate of any edition, 2015 included, with or
+//! without an `extern crate` of its own, and no item of the user's named
+//! `vexo_traits` shadows it. A 2015 crate that takes up the suggested import
+//! needs `extern crate vexo_traits;` at its root, as every import of a crate
+//! does in that edition.
+//!
+//! Every emitted impl carries `#[allow(deprecated)]`: a `#[deprecated]`
+//! variant, derived type or field type warns where the user writes or uses
+//! it, and not again at the derive, as with the compiler's own derives, also
+//! under `#![deny(warnings)]`.
+//!
+//! The emitted code is resolved where the derive is written, and two kinds of
+//! names in it meet the user's:
+//!
+//! - Besides the alias `_vexo_traits` and the nested functions of a long
+//!   enum's `from_*` method (items of a block, which no outer name shadows),
+//!   it introduces only parameter and binding names: `n` (the conversions,
+//!   `VexoCast`, and `Float`'s `powi` and `powf`), `x` and `y` (`Float`'s
+//!   `sin_cos`), `a`, `b`, `base` and `other` (`Float`; `other` in `VexoOps`
+//!   too), and `s` and `radix` (`Vexo`). A constant, static or unit struct of
+//!   one of those names in scope clashes with the binding, and the compiler
+//!   refuses the derive's code at the derive: `error[E0005]` (a refutable
+//!   pattern) for a constant of the parameter's type, `error[E0308]` for a
+//!   constant or unit struct of another type, `error[E0530]` for a static.
+//!   No stable span kind prevents it; constants and statics named in upper
+//!   case, as the `non_upper_case_globals` lint asks, never clash.
+//! - `FromPrimitive`, `ToPrimitive` and `VexoCast` write the prelude's
+//!   `Option`, `Some` and `None`, and `Vexo` its `Result`, as they are. Under
+//!   `#![no_implicit_prelude]` these four fail in every edition (``cannot
+//!   find type `Option` in this scope``) unless the module imports the names,
+//!   `use ::core::option::Option::{self, None, Some};` and
+//!   `use ::core::result::Result;` (`::std::` in a 2015-edition crate with
+//!   `std`); `VexoOps`, `Zero`, `One` and `Float` name nothing of the
+//!   prelude and build there as they are. A module's own one-parameter
+//!   `Result` alias, `type Result<T> = ...;`, breaks `Vexo`'s impl
+//!   (`error[E0107]`).
 //!
 //! Each derive emits its own trait's impl and nothing more: a supertrait of
 //! that trait has to be implemented apart, by hand or by another derive.
@@ -106,10 +163,11 @@
 //! eight derives, `Wrap<f64>` has every impl and `Wrap<i32>` every one but
 //! `Float`.
 //!
-//! ```
-//! use vexo_traits::{FromPrimitive, Zero};
+#![cfg_attr(doctest, doc = "```ignore")]
+#![cfg_attr(not(doctest), doc = "```")]
+//! use vexo_traits::{FromPrimitive, VexoOps, Zero};
 //!
-//! #[derive(vexo_derive::FromPrimitive, vexo_derive::VexoOps, vexo_derive::Zero, Debug, PartialEq)]
+//! #[derive(FromPrimitive, VexoOps, Zero, Debug, PartialEq)]
 //! struct Wrap<T>(T);
 //!
 //! assert_eq!(Wrap::<f64>::from_u8(3), Some(Wrap(3.0)));
@@ -136,10 +194,13 @@
 //! A field type that cannot meet its bound is refused by the compiler with
 //! its own error. When the field type names no parameter the bound can never
 //! hold, and the compiler reports ``error[E0277]: the trait bound `String:
-//! Zero` is not satisfied`` at the derive:
+//! vexo_traits::Zero` is not satisfied`` at the derive:
 //!
-//! ```compile_fail,E0277
-//! #[derive(vexo_derive::Zero)]
+#![cfg_attr(doctest, doc = "```ignore")]
+#![cfg_attr(not(doctest), doc = "```compile_fail,E0277")]
+//! use vexo_traits::Zero;
+//!
+//! #[derive(Zero)]
 //! struct Label<const N: usize>(String);
 //! ```
 //!
@@ -148,25 +209,65 @@
 //! function or associated item `zero` exists for struct `Wrap<String>`, but
 //! its trait bounds were not satisfied``.
 //!
+//! # Generic enums
+//!
+//! A unit-only enum has no field that could use a type or lifetime
+//! parameter, and the compiler refuses one that is unused
+//! (``error[E0392]: type parameter `T` is never used``, the only error the
+//! user sees then), but it may have const parameters and a where-clause.
+//! The impls of `FromPrimitive` and `ToPrimitive` carry them as a generic
+//! newtype's do, without defaults and with no bound added, and name every
+//! variant with the impl's arguments, which nothing else in `Level::Low as
+//! i64` would tell the compiler:
+//!
+//! ```ignore
+//! #[derive(FromPrimitive)]
+//! enum Level<const N: usize> { Low, High }
+//!
+//! // emits, inside the anonymous constant:
+//! impl<const N: usize> _vexo_traits::FromPrimitive for Level<N> {
+//!     fn from_i64(n: i64) -> Option<Self> {
+//!         if n == Level::<N>::Low as i64 { Some(Level::<N>::Low) } else if /* ... */ else { None }
+//!     }
+//!     // ...
+//! }
+//! ```
+//!
+#![cfg_attr(doctest, doc = "```ignore")]
+#![cfg_attr(not(doctest), doc = "```")]
+//! use vexo_traits::{FromPrimitive, ToPrimitive};
+//!
+//! #[derive(FromPrimitive, ToPrimitive, Debug, PartialEq)]
+//! enum Level<const N: usize> {
+//!     Low,
+//!     High = 5,
+//! }
+//!
+//! assert_eq!(Level::<3>::from_u8(5), Some(Level::High));
+//! assert_eq!(Level::<3>::Low.to_i64(), Some(0));
+//! ```
+//!
 //! # The `vexo_traits` helper attribute
 //!
-//! By default the emitted code declares `extern crate vexo_traits`, so the
-//! crate must depend on `vexo_traits` under that name. When it does not, the
-//! compiler says ``error[E0463]: can't find crate for `vexo_traits` `` at
-//! the derive; that happens when Cargo.toml renames the dependency
-//! (`numeric = { package = "vexo_traits", ... }`) or when the library comes
-//! only through another crate's re-export. Then name the library on the type
-//! with `#[vexo_traits = "name"]`, where `name` is what the crate calls it: the
-//! renamed dependency, or a `use` of the re-export. Every emitted trait path
-//! then starts at `name`, which resolves where the derive is written, and the
-//! impl is emitted without the wrapping constant:
+//! By default the emitted code imports `::vexo_traits`, so the crate must
+//! depend on `vexo_traits` under that name. When it does not, the compiler
+//! says ``error[E0432]: unresolved import `vexo_traits` `` (``no external
+//! crate `vexo_traits` ``) at the derive; that happens when Cargo.toml
+//! renames the dependency (`numeric = { package = "vexo_traits", ... }`) or
+//! when the library comes only through another crate's re-export. Then name
+//! the library on the type with `#[vexo_traits = "name"]`, where `name` is
+//! what the crate calls it: the renamed dependency, or a `use` of the
+//! re-export. Every emitted trait path then starts at `name`, which resolves
+//! where the derive is written, and the impl is emitted without the wrapping
+//! constant:
 //!
-//! ```
+#![cfg_attr(doctest, doc = "```ignore")]
+#![cfg_attr(not(doctest), doc = "```")]
 //! // As a library that re-exports it would have it: `pub use vexo_traits as numeric;`.
 //! use vexo_traits as numeric;
 //! use numeric::FromPrimitive;
 //!
-//! #[derive(vexo_derive::FromPrimitive, Debug, PartialEq)]
+//! #[derive(numeric::FromPrimitive, Debug, PartialEq)]
 //! #[vexo_traits = "numeric"]
 //! struct Id(u32);
 //!
@@ -195,13 +296,13 @@
 //! error: `ToPrimitive` can be applied only to unitary enums and newtypes, Shape::Circle is either struct or tuple
 //!  --> src/main.rs:4:5
 //!   |
-//! 1 | #[derive(vexo_derive::ToPrimitive)]
-//!   |          ------------------------ in this derive macro expansion
+//! 1 | #[derive(ToPrimitive)]
+//!   |          ----------- in this derive macro expansion
 //! ...
 //! 4 |     Circle(f64),
 //!   |     ^^^^^^
 //!   |
-//!   = note: this error originates in the derive macro `vexo_derive::ToPrimitive` (in Nightly builds, run with -Z macro-backtrace for more info)
+//!   = note: this error originates in the derive macro `ToPrimitive` (in Nightly builds, run with -Z macro-backtrace for more info)
 //! ```
 //!
 //! The caret is under one token, where it was written: in a definition that
@@ -242,22 +343,23 @@
 //!
 //! - **A field type without the trait**, `struct Label(String)` with
 //!   `#[derive(Zero)]`: each emitted method calls the field type's own, so
-//!   the compiler reports ``error[E0277]: the trait bound `String: Zero` is
-//!   not satisfied`` at the field's type, one error per delegated method (it
-//!   shows identical ones once but counts each: 57 for `Float`, 14 for the
-//!   conversions, and for `VexoOps` two per operator, such as ``cannot add
-//!   `String` to `String` ``). Wrap a type that implements the trait (every
-//!   primitive number does), or implement the trait for the field's type. In
-//!   a generic newtype the same fault is one E0277 at the derive, or an
-//!   E0599 where the impl is used (see [Generic newtypes](#generic-newtypes)).
-//! - **The library under another name**: ``error[E0463]: can't find crate
-//!   for `vexo_traits` `` at the derive. The emitted code declares
-//!   `extern crate vexo_traits`, and the crate has no dependency of that
-//!   name: it renamed it in Cargo.toml (`numeric = { package = "vexo_traits",
-//!   ... }`) or reaches it only through another crate's re-export. Name the
-//!   library as the crate sees it with the helper attribute,
-//!   `#[vexo_traits = "numeric"]`, after a `use` of the re-export if there is
-//!   one (see the helper attribute above).
+//!   the compiler reports ``error[E0277]: the trait bound `String:
+//!   vexo_traits::Zero` is not satisfied`` at the field's type, one error per
+//!   delegated method (it shows identical ones once but counts each: 57 for
+//!   `Float`, 14 for the conversions, and for `VexoOps` two per operator,
+//!   such as ``cannot add `String` to `String` ``). Wrap a type that
+//!   implements the trait (every primitive number does), or implement the
+//!   trait for the field's type. In a generic newtype the same fault is one
+//!   E0277 at the derive, or an E0599 where the impl is used (see [Generic
+//!   newtypes](#generic-newtypes)).
+//! - **The library under another name**: ``error[E0432]: unresolved import
+//!   `vexo_traits` `` at the derive, ``no external crate `vexo_traits` ``.
+//!   The emitted code imports `::vexo_traits`, and the crate has no
+//!   dependency of that name: it renamed it in Cargo.toml (`numeric = {
+//!   package = "vexo_traits", ... }`) or reaches it only through another
+//!   crate's re-export. Name the library as the crate sees it with the helper
+//!   attribute, `#[vexo_traits = "numeric"]`, after a `use` of the re-export
+//!   if there is one (see the helper attribute above).
 //!
 //! # Features
 //!
@@ -336,6 +438,8 @@ derives! {
     /// For an enum whose variants have no fields, one function compares its
     /// argument with each variant's value, in declaration order, and returns
     /// the first variant that is equal; explicit discriminants are honoured.
+    /// The enum may have const parameters (see
+    /// [generic enums](crate#generic-enums)).
     /// That function is `from_i64`, comparing with `Variant as i64`, unless
     /// the enum's `repr` holds values that `i64` cannot: under
     /// `#[repr(u64)]` or `usize` it is `from_u64` (`as u64`), under
@@ -467,15 +571,17 @@ derives! {
     ///
     /// # Unit-only enums
     ///
-    /// For an enum whose variants have no fields, one method returns `Some`
-    /// of the variant's value, so explicit discriminants are honoured: `to_i64`
-    /// (`Variant as i64`), or under a `repr` whose values `i64` cannot all
-    /// hold, the method of that type (`to_u64` for `#[repr(u64)]` and `usize`,
-    /// `to_i128` or `to_u128` for `#[repr(i128)]` and `u128`, also in a list
-    /// such as `#[repr(align(8), u64)]`). The other emitted methods take that
-    /// value to their own type through `vexo_traits`' exact conversion, and
-    /// the rest are the trait's provided ones. So every conversion is exact,
-    /// `None` wherever the target cannot hold the value:
+    /// For an enum whose variants have no fields (and perhaps const
+    /// parameters, see [generic enums](crate#generic-enums)), one method
+    /// returns `Some` of the variant's value, so explicit discriminants are
+    /// honoured: `to_i64` (`Variant as i64`), or under a `repr` whose values
+    /// `i64` cannot all hold, the method of that type (`to_u64` for
+    /// `#[repr(u64)]` and `usize`, `to_i128` or `to_u128` for `#[repr(i128)]`
+    /// and `u128`, also in a list such as `#[repr(align(8), u64)]`). The other
+    /// emitted methods take that value to their own type through
+    /// `vexo_traits`' exact conversion, and the rest are the trait's provided
+    /// ones. So every conversion is exact, `None` wherever the target cannot
+    /// hold the value:
     ///
     /// | Call | Gives |
     /// |---|---|

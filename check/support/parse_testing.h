@@ -175,6 +175,35 @@ inline void expect_refused(const Refusal& c) {
   EXPECT_EQ(p.error(), c.error);
 }
 
+// A source and the editions whose compiler's parser takes it, as
+// `"2018 2021 2024"`, or `""` for none.
+struct EditionVerdict {
+  const char* source;
+  const char* accepted_in;
+};
+
+// The edition pass (vexo-expand --edition) takes the source, lexed and parsed
+// as each edition reads it, in exactly the editions listed; the plug-in's
+// reading (Edition::Any) takes it whenever one of them does.
+inline void expect_editions(const EditionVerdict& c) {
+  SCOPED_TRACE(c.source);
+  constexpr std::pair<std::string_view, Edition> kEditions[] = {
+      {"2015", Edition::E2015}, {"2018", Edition::E2018}, {"2021", Edition::E2021}, {"2024", Edition::E2024}};
+  const std::string_view listed = c.accepted_in;
+  for (const auto& [name, edition] : kEditions) {
+    const LexResult lexed = lex(c.source, {.edition = edition});
+    const ParseResult result = lexed.ok ? parse_derive_item(lexed.tokens, lexed.tokens.all(), edition) : ParseResult{};
+    const std::string why = !lexed.ok              ? "does not lex: " + lexed.error
+                            : result.error.empty() ? std::string("accepted")
+                                                   : result.error.entries.front().message;
+    EXPECT_EQ(result.item.has_value(), listed.find(name) != std::string_view::npos) << "in " << name << ": " << why;
+  }
+  if (!listed.empty()) {
+    const Parsed p = parse(c.source);
+    EXPECT_TRUE(p.result.item.has_value()) << "the plug-in's reading: " << p.error();
+  }
+}
+
 // Builds a token sequence from `source` in which each `$name` listed in
 // `fragments` is replaced by an invisible group holding that fragment's
 // tokens (themselves built the same way), as a macro substitutes `$name`.

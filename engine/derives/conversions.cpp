@@ -12,6 +12,9 @@
 // kVariantsPerFunction variants ending in a call of the next function, the
 // same comparisons in the same order. ToPrimitive's tests are the arms of one
 // match, side by side at any length.
+//
+// Both impls allow `deprecated`, as every derive's do (newtype_derive.h): the
+// enum form names each variant, and a deprecated one warns where it is used.
 #include <array>
 #include <optional>
 #include <span>
@@ -32,7 +35,7 @@ namespace vexo {
 namespace {
 
 // What tells the two directions apart. Besides the holes named below, every
-// template may use $import, $trait and $type.
+// template may use $import, $trait and $type, and an enum form's $path.
 struct Conversion {
   std::string_view trait;
   std::string_view direction;  // of the method names: `from_i64`, `to_i64`, ...
@@ -44,7 +47,7 @@ struct Conversion {
   // Any other method of the enum form: $method for the primitive $prim,
   // through the library's impl for $carrier and the carrier's method $own.
   std::string_view via_method;
-  std::string_view test;  // one variant's test: $variant, $carrier
+  std::string_view test;  // one variant's test: $path, $variant, $carrier
   // The tests of one function around $tests; $rest is what a chain ends in.
   std::string_view tests;
   std::string_view no_variants;  // $body of an enum without variants
@@ -69,7 +72,7 @@ constexpr Conversion kFromPrimitive = {
         "fn $method(n: $prim) -> Option<Self> {"
         "    <$carrier as $import::$trait>::$method(n).and_then(<Self as $import::$trait>::$own)"
         "}",
-    .test = "if n == $type::$variant as $carrier { Some($type::$variant) } else",
+    .test = "if n == $path::$variant as $carrier { Some($path::$variant) } else",
     .tests = "$tests { $rest }",
     .no_variants = "{ None }",
     .nests = true,
@@ -91,7 +94,7 @@ constexpr Conversion kToPrimitive = {
         "fn $method(&self) -> Option<$prim> {"
         "    <Self as $import::$trait>::$own(self).as_ref().and_then(<$carrier as $import::$trait>::$method)"
         "}",
-    .test = "$type::$variant => $type::$variant as $carrier,",
+    .test = "$path::$variant => $path::$variant as $carrier,",
     .tests = "Some(match *self { $tests })",
     .no_variants = "match *self {}",
     .nests = false,
@@ -138,6 +141,15 @@ struct Common {
   Piece type;
 };
 
+// What the enum form adds: the type's generics, which a unit-only enum may
+// have as const parameters, and $path, the type as an expression names it,
+// `$type` or `Level::<N>`: nothing in `Level::Low as i64` would tell the
+// compiler N.
+struct EnumParts {
+  const ImplGenerics& generics;
+  Piece path;
+};
+
 TokenSeq newtype_impl(const Conversion& words, const Common& c, const TokenSeq& input, const DeriveItem& item,
                       TokenRange inner_range) {
   const Piece inner = Piece::range_of(input, inner_range);
@@ -156,7 +168,7 @@ TokenSeq newtype_impl(const Conversion& words, const Common& c, const TokenSeq& 
   const TokenSeq where =
       generics.where_clause("$inner: $import::$trait", {{"inner", inner}, {"import", c.import}, {"trait", c.trait}});
   TokenSeq impl;
-  emit(impl, "impl $params $import::$trait for $type $args $where { $methods }",
+  emit(impl, "#[allow(deprecated)] impl $params $import::$trait for $type $args $where { $methods }",
        {{"params", generics.params()},
         {"args", generics.args()},
         {"where", Piece::of(where)},
@@ -179,13 +191,13 @@ void require_unit_variant(const Conversion& words, const TokenSeq& input, const 
 
 // The tests of `variants` as one function's body, each variant checked for
 // fields before its test is made; a chain ends in `rest`.
-TokenSeq tests_of(const Conversion& words, const Common& c, std::string_view carrier, const TokenSeq& input,
-                  const DeriveItem& item, std::span<const Variant> variants, Piece rest) {
+TokenSeq tests_of(const Conversion& words, const Common& c, const EnumParts& e, std::string_view carrier,
+                  const TokenSeq& input, const DeriveItem& item, std::span<const Variant> variants, Piece rest) {
   TokenSeq tests;
   for (const Variant& variant : variants) {
     require_unit_variant(words, input, item, variant);
     emit(tests, words.test,
-         {{"type", c.type}, {"variant", Piece::token(input, variant.name)}, {"carrier", Piece::identifier(carrier)}});
+         {{"path", e.path}, {"variant", Piece::token(input, variant.name)}, {"carrier", Piece::identifier(carrier)}});
   }
   TokenSeq body;
   emit(body, words.tests,
@@ -197,9 +209,11 @@ TokenSeq tests_of(const Conversion& words, const Common& c, std::string_view car
 // `from_i64_0`, `from_i64_1`, ... (after the carrier), each the chain of the
 // next variants ending in a call of the function after it, the last in
 // `None`; then the call of the first. The chain binds nothing that a user's
-// constant could turn into a pattern, and passes `n` on as it is.
-TokenSeq nested_tests(const Conversion& words, const Common& c, std::string_view carrier, const TokenSeq& input,
-                      const DeriveItem& item) {
+// constant could turn into a pattern, and passes `n` on as it is. A nested
+// function sees nothing of the impl's generics, so it declares the type's
+// parameters itself and is called with them.
+TokenSeq nested_tests(const Conversion& words, const Common& c, const EnumParts& e, std::string_view carrier,
+                      const TokenSeq& input, const DeriveItem& item) {
   const std::span<const Variant> variants(item.variants);
   const size_t count = (variants.size() + kVariantsPerFunction - 1) / kVariantsPerFunction;
   const auto name_of = [&](size_t k) {
@@ -212,7 +226,7 @@ TokenSeq nested_tests(const Conversion& words, const Common& c, std::string_view
     const std::string next = name_of(k + 1);
     TokenSeq rest;
     if (k + 1 < count) {
-      emit(rest, "$next(n)", {{"next", Piece::identifier(next)}});
+      emit(rest, "$next $turbofish(n)", {{"next", Piece::identifier(next)}, {"turbofish", e.generics.turbofish()}});
     } else {
       emit(rest, "None", {});
     }
@@ -220,31 +234,41 @@ TokenSeq nested_tests(const Conversion& words, const Common& c, std::string_view
     // one std::min would cost the unit 9,000 lines).
     const size_t left = variants.size() - first;
     const TokenSeq part =
-        tests_of(words, c, carrier, input, item,
+        tests_of(words, c, e, carrier, input, item,
                  variants.subspan(first, left < kVariantsPerFunction ? left : kVariantsPerFunction), Piece::of(rest));
-    emit(functions, "fn $name(n: $carrier) -> Option<$type> { $chain }",
+    emit(functions, "fn $name $params(n: $carrier) -> Option<$type $args> $where { $chain }",
          {{"name", Piece::identifier(name)},
+          {"params", e.generics.params()},
           {"carrier", Piece::identifier(carrier)},
           {"type", c.type},
+          {"args", e.generics.args()},
+          {"where", e.generics.own_where_clause()},
           {"chain", Piece::of(part)}});
   }
   const std::string first = name_of(0);
   TokenSeq body;
-  emit(body, "$functions $first(n)", {{"functions", Piece::of(functions)}, {"first", Piece::identifier(first)}});
+  emit(body, "$functions $first $turbofish(n)",
+       {{"functions", Piece::of(functions)},
+        {"first", Piece::identifier(first)},
+        {"turbofish", e.generics.turbofish()}});
   return body;
 }
 
 TokenSeq enum_impl(const Conversion& words, const Common& c, const TokenSeq& input, const DeriveItem& item,
                    const Carrier& carrier) {
+  const ImplGenerics generics(input, item);
+  TokenSeq path;
+  emit(path, "$type $turbofish", {{"type", c.type}, {"turbofish", generics.turbofish()}});
+  const EnumParts e{generics, Piece::of(path)};
   TokenSeq body;
   if (item.variants.empty()) {
     emit(body, words.no_variants, {});
   } else if (words.nests && item.variants.size() > kVariantsPerFunction) {
-    body = nested_tests(words, c, carrier.prim, input, item);
+    body = nested_tests(words, c, e, carrier.prim, input, item);
   } else {
     TokenSeq rest;
     emit(rest, "None", {});
-    body = tests_of(words, c, carrier.prim, input, item, item.variants, Piece::of(rest));
+    body = tests_of(words, c, e, carrier.prim, input, item, item.variants, Piece::of(rest));
   }
   const std::string own = std::string(words.direction) + "_" + std::string(carrier.prim);
   TokenSeq methods;
@@ -262,8 +286,14 @@ TokenSeq enum_impl(const Conversion& words, const Common& c, const TokenSeq& inp
           {"body", Piece::of(body)}});
   }
   TokenSeq impl;
-  emit(impl, "impl $import::$trait for $type { $methods }",
-       {{"import", c.import}, {"trait", c.trait}, {"type", c.type}, {"methods", Piece::of(methods)}});
+  emit(impl, "#[allow(deprecated)] impl $params $import::$trait for $type $args $where { $methods }",
+       {{"params", generics.params()},
+        {"import", c.import},
+        {"trait", c.trait},
+        {"type", c.type},
+        {"args", generics.args()},
+        {"where", generics.own_where_clause()},
+        {"methods", Piece::of(methods)}});
   return impl;
 }
 

@@ -133,7 +133,7 @@ TokenSeq float_(const TokenSeq& input) {
     const TokenSeq where =
         p.generics.where_clause("$inner: $import::Float", {{"inner", p.inner}, {"import", p.import}});
     TokenSeq impl;
-    emit(impl, "impl $params $import::Float for $type $args $where { $methods }",
+    emit(impl, "#[allow(deprecated)] impl $params $import::Float for $type $args $where { $methods }",
          {{"params", p.generics.params()},
           {"args", p.generics.args()},
           {"where", Piece::of(where)},

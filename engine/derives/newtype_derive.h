@@ -2,6 +2,10 @@
 // trait library: parse, the newtype rule, then the helper attribute, then the
 // generator's impl, wrapped. The newtype rule comes first, so a refused shape
 // is reported before any fault in the helper attribute.
+//
+// Every impl a generator emits carries `#[allow(deprecated)]`: it names the
+// type and the field type with the user's spans, and a `#[deprecated]` on
+// either should warn where the user wrote it, not again at the derive.
 #pragma once
 
 #include <optional>

@@ -10,6 +10,7 @@ TokenSeq vexo(const TokenSeq& input) {
     const TokenSeq where = p.generics.where_clause("$inner: $import::Vexo", {{"inner", p.inner}, {"import", p.import}});
     TokenSeq impl;
     emit(impl,
+         "#[allow(deprecated)]"
          "impl $params $import::Vexo for $type $args $where {"
          "    type FromStrRadixErr = <$inner as $import::Vexo>::FromStrRadixErr;"
          "    #[inline]"

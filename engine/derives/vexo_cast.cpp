@@ -14,6 +14,7 @@ TokenSeq vexo_cast(const TokenSeq& input) {
     const Piece source = Piece::identifier(p.generics.fresh_name("T"));
     TokenSeq impl;
     emit(impl,
+         "#[allow(deprecated)]"
          "impl $params $import::VexoCast for $type $args $where {"
          "    #[inline]"
          "    fn from<$source: $import::ToPrimitive>(n: $source) -> Option<Self> {"

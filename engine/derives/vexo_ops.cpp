@@ -1,6 +1,7 @@
 // VexoOps: the five core arithmetic operators for a newtype, each through the
 // inner type's operator. It names nothing of vexo_traits, reads no attribute
-// and is returned unwrapped.
+// and is returned unwrapped. Each impl allows `deprecated`, as every derive's
+// does (newtype_derive.h).
 #include <array>
 #include <string_view>
 
@@ -42,6 +43,7 @@ TokenSeq vexo_ops(const TokenSeq& input) {
     const TokenSeq where =
         generics.where_clause("$inner: ::core::ops::$op<Output = $inner>", {{"inner", inner}, {"op", trait}});
     emit(out,
+         "#[allow(deprecated)]"
          "impl $params ::core::ops::$op for $type $args $where {"
          "    type Output = Self;"
          "    #[inline]"

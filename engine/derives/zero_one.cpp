@@ -26,6 +26,7 @@ TokenSeq identity(const Identity& words, const TokenSeq& input) {
                                                    {{"inner", p.inner}, {"import", p.import}, {"trait", trait}});
     TokenSeq impl;
     emit(impl,
+         "#[allow(deprecated)]"
          "impl $params $import::$trait for $type $args $where {"
          "    #[inline]"
          "    fn $constructor() -> Self { $type(<$inner as $import::$trait>::$constructor()) }"

@@ -1,5 +1,5 @@
 // The frame's pieces: templates, the compile-error form, the helper
-// attribute, the wrapper constant and the newtype rule.
+// attribute, the wrapper constant, the newtype rule and the impl's generics.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -7,6 +7,7 @@
 
 #include "check/support/token_notation.h"
 #include "engine/frame/abort.h"
+#include "engine/frame/generics.h"
 #include "engine/frame/prologue.h"
 #include "engine/frame/template.h"
 #include "engine/frame/vexo_traits.h"
@@ -247,9 +248,43 @@ TEST(Wrap, TheConstantIsAnonymousAndHoldsTheAlias) {
   EXPECT_EQ(dump(wrapped),
             "# [ allow ( non_upper_case_globals , unused_qualifications ) ] "
             "const _ : ( ) = { "
-            "# [ allow ( clippy :: useless_attribute ) ] # [ allow ( rust_2018_idioms ) ] "
-            "extern crate vexo_traits as _vexo_traits ; "
+            "use :: vexo_traits as _vexo_traits ; "
             "impl@0 X@1 for@2 r#match@3 {@4 } } ;");
+}
+
+struct FreshCase {
+  const char* source;
+  const char* name;  // what fresh_name("T") gives
+};
+
+TEST(ImplGenerics, AFreshNameIsTheFirstThatNoIdentifierSpells) {
+  const FreshCase cases[] = {
+      // Not generic: the template's own name, whatever the input spells.
+      {"struct S(f64);", "T"},
+      {"struct S(T1) where T: Copy;", "T"},
+      {"struct S<U>(U);", "T"},
+      {"struct S<T1>(T1);", "T"},
+      {"struct S<T>(T);", "T1"},
+      {"struct S<r#T>(r#T);", "T1"},
+      {"struct S<U>(Pair<U, T>);", "T1"},
+      {"#[doc = \"T\"] #[a(T)] struct S<U>(U);", "T1"},
+      {"struct S<T, T1>(T);", "T2"},
+      {"struct S<T, T2>(T);", "T1"},
+      {"struct S<T, T1, T3>(T) where T2x: Copy, Tx: Copy, T2_: Copy;", "T2"},
+      // Not the spellings of a number that the name would get.
+      {"struct S<T, T01, T0>(T);", "T1"},
+      {"struct S<T, T99999999999999999999999999>(T);", "T1"},
+      {"struct S<T, T1, T2, T3, T4, T5, T6, T7, T8, T9, T10, T11>(T);", "T12"},
+      {"struct S<T, T1, T2, T3, T4, T5, T6, T7, T8, T9, T11>(T);", "T10"},
+  };
+  for (const FreshCase& c : cases) {
+    SCOPED_TRACE(c.source);
+    TokenSeq input = lexed(c.source);
+    ParseResult parsed = parse_derive_item(input);
+    ASSERT_TRUE(parsed.item.has_value());
+    ImplGenerics generics(input, *parsed.item);
+    EXPECT_EQ(generics.fresh_name("T"), c.name);
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "engine/frame/generics.h"
 
 #include <string>
+#include <vector>
 
 #include "engine/frame/prologue.h"
 
@@ -26,9 +27,13 @@ ImplGenerics::ImplGenerics(const TokenSeq& input, const DeriveItem& item) : inpu
   }
   params_.push_punct('>', Spacing::Alone, cs);
   args_.push_punct('>', Spacing::Alone, cs);
+  turbofish_.push_punct(':', Spacing::Joint, cs);
+  turbofish_.push_punct(':', Spacing::Alone, cs);
+  turbofish_.append(args_);
   if (item.where_clause.empty()) {
     where_.push_ident("where", cs);
   } else {
+    own_where_.append(input, item.where_clause);
     where_.append(input, item.where_clause);
     // `where` alone, or predicates that end without a comma.
     const uint32_t last = last_token(input, item.where_clause);
@@ -47,13 +52,37 @@ TokenSeq ImplGenerics::where_clause(std::string_view bounds, std::initializer_li
 std::string_view ImplGenerics::fresh_name(std::string_view preferred) {
   fresh_.assign(preferred);
   if (!generic_) return fresh_;
-  auto spelled = [&](std::string_view name) {
-    for (const Token& t : input_->tokens) {
-      if (t.is_ident() && input_->text_of(t) == name) return true;
+  // taken[k]: whether an identifier spells `preferred` and the number k, k = 0
+  // standing for `preferred` alone. Of n identifiers at most n are
+  // candidates, so the smallest free number is at most n + 1 and larger ones
+  // need no slot.
+  const size_t limit = input_->tokens.size() + 1;
+  std::vector<bool> taken(limit + 1);
+  for (const Token& t : input_->tokens) {
+    if (!t.is_ident()) continue;
+    const std::string_view text = input_->text_of(t);
+    if (!text.starts_with(preferred)) continue;
+    const std::string_view digits = text.substr(preferred.size());
+    if (digits.empty()) {
+      taken[0] = true;
+      continue;
     }
-    return false;
-  };
-  for (unsigned n = 1; spelled(fresh_); ++n) fresh_.assign(preferred).append(std::to_string(n));
+    // A candidate's number has no leading zero: `T01` is not `T1`.
+    if (digits[0] == '0') continue;
+    size_t k = 0;
+    for (char c : digits) {
+      if (c < '0' || c > '9' || k > limit) {
+        k = 0;
+        break;
+      }
+      k = k * 10 + static_cast<size_t>(c - '0');
+    }
+    if (k != 0 && k <= limit) taken[k] = true;
+  }
+  if (!taken[0]) return fresh_;
+  size_t n = 1;
+  while (taken[n]) ++n;
+  fresh_.append(std::to_string(n));
   return fresh_;
 }
 

@@ -5,7 +5,7 @@
 // `params` declares the type's parameters without their defaults, `args`
 // names them after the type, and `where` holds the type's own predicates and
 // the bounds the impl needs of the field type. For a type without parameters
-// all three are empty, so the impl reads as it would without the holes.
+// all of them are empty, so the impl reads as it would without the holes.
 #pragma once
 
 #include <initializer_list>
@@ -25,8 +25,13 @@ class ImplGenerics {
   // Whether the type has parameters.
   bool generic() const { return generic_; }
 
-  Piece params() const { return Piece::of(params_); }  // `<'a, T: Copy, const N: usize>`
-  Piece args() const { return Piece::of(args_); }      // `<'a, T, N>`
+  Piece params() const { return Piece::of(params_); }        // `<'a, T: Copy, const N: usize>`
+  Piece args() const { return Piece::of(args_); }            // `<'a, T, N>`
+  Piece turbofish() const { return Piece::of(turbofish_); }  // `::<'a, T, N>`, as an expression path has them
+
+  // The where-clause of an impl that asks nothing more: the type's own
+  // predicates, or nothing when it has none.
+  Piece own_where_clause() const { return Piece::of(own_where_); }
 
   // The where-clause of one impl: `where`, the type's own predicates, then
   // `bounds`, a template filled from `holes` (`$inner: $import::Zero`).
@@ -34,9 +39,9 @@ class ImplGenerics {
   TokenSeq where_clause(std::string_view bounds, std::initializer_list<Hole> holes) const;
 
   // A name for a type parameter of a method that no identifier of the input
-  // spells: `preferred` itself when none does, else `preferred` and the first
-  // number that makes it so. A type that is not generic always gets
-  // `preferred`.
+  // spells: `preferred` itself when none does, else `preferred` and the
+  // smallest number from 1 on that makes it so. A type that is not generic
+  // always gets `preferred`. One pass over the input.
   std::string_view fresh_name(std::string_view preferred);
 
  private:
@@ -44,7 +49,9 @@ class ImplGenerics {
   bool generic_ = false;
   TokenSeq params_;
   TokenSeq args_;
-  TokenSeq where_;  // `where` and the type's predicates, each followed by `,`
+  TokenSeq turbofish_;
+  TokenSeq where_;      // `where` and the type's predicates, each followed by `,`
+  TokenSeq own_where_;  // the type's where-clause as written, or nothing
   std::string fresh_;
 };
 

@@ -111,14 +111,20 @@ TokenSeq VexoTraits::wrap(TokenSeq output) const {
 // An anonymous constant: it adds no name to the user's module, and the
 // language (and every IDE that follows it) sees the impls inside as impls of
 // the enclosing module.
+//
+// The alias is a `use` of the extern prelude's crate, not an `extern crate`
+// item: the compiler names a crate through an `extern crate` item where one
+// exists, so with one here its fix-it for a trait not in scope would be
+// `use crate::module::_::_vexo_traits::Trait;`, which cannot be written. The
+// `::` path takes the edition of this crate's tokens, 2021, so it reaches the
+// extern prelude in a 2015 crate too, with or without an `extern crate` of
+// its own, and no user item named `vexo_traits` shadows it.
 TokenSeq dummy_const_trick(const TokenSeq& output) {
   TokenSeq out;
   emit(out,
        "#[allow(non_upper_case_globals, unused_qualifications)]"
        "const _: () = {"
-       "    #[allow(clippy::useless_attribute)]"
-       "    #[allow(rust_2018_idioms)]"
-       "    extern crate vexo_traits as _vexo_traits;"
+       "    use ::vexo_traits as _vexo_traits;"
        "    $output"
        "};",
        {{"output", Piece::of(output)}});

@@ -1,6 +1,6 @@
 // The root of every emitted trait path, and what surrounds the impl: by
 // default the impl goes inside a constant whose block declares the alias
-// `_vexo_traits` with an `extern crate`; with `#[vexo_traits = "name"]` the
+// `_vexo_traits` with a `use ::vexo_traits`; with `#[vexo_traits = "name"]` the
 // impl names `name` and is returned as it is.
 #pragma once
 
@@ -27,7 +27,7 @@ struct VexoTraits {
   TokenSeq wrap(TokenSeq output) const;
 };
 
-// `const _: () = { extern crate vexo_traits as _vexo_traits; $output };`
+// `const _: () = { use ::vexo_traits as _vexo_traits; $output };`
 TokenSeq dummy_const_trick(const TokenSeq& output);
 
 // Whether `text` is an identifier of the language (keywords included, `r#` not).

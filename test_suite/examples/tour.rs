@@ -24,6 +24,13 @@ enum Flag {
     Fault = 0x8000_0000_0000_0000,
 }
 
+/// A unit-only enum with a const parameter, which its impls carry.
+#[derive(Debug, Clone, Copy, PartialEq, FromPrimitive, ToPrimitive)]
+enum Lane<const WIDTH: usize> {
+    Left,
+    Right,
+}
+
 /// A newtype with every derive: each one hands the work to the field's type.
 #[derive(Debug, Clone, Copy, PartialEq)]
 #[derive(FromPrimitive, ToPrimitive, VexoOps, VexoCast, Zero, One, Vexo, Float)]
@@ -49,6 +56,7 @@ fn from_primitive() {
     show!(Color::from_f64(1.5));
     show!(Flag::from_u64(1 << 63));
     show!(Flag::from_i64(-1));
+    show!(Lane::<4>::from_u8(1));
     show!(Meters::from_f64(2.5));
     show!(Meters::from_i32(-7));
     show!(Meters::from_u128(u128::MAX));
@@ -63,6 +71,7 @@ fn to_primitive() {
     show!(Flag::Fault.to_u64());
     show!(Flag::Fault.to_i64());
     show!(Flag::Ready.to_i8());
+    show!(Lane::<4>::Left.to_u8());
     show!(Meters(2.0).to_u8());
     show!(Meters(2.5).to_i64());
     show!(Meters(-1.0).to_u32());

@@ -664,6 +664,31 @@ mod objects {
                            extern \"C\" void* vexo_expand() { return new std::string(\"abc\"); }\n\
                            extern \"C\" void vexo_output_free(void* p) { delete (std::string*)p; }\n";
 
+    /// Whether every program of `tools` is on PATH. When one is not, the
+    /// test says which and is skipped, unless VEXO_TOOL_TESTS=run (set where
+    /// they are installed), where a missing one fails it.
+    fn tools_on_path(test: &str, tools: &[&str]) -> bool {
+        use std::io::Write as _;
+        let path = std::env::var_os("PATH").unwrap_or_default();
+        let missing: Vec<&str> = tools
+            .iter()
+            .copied()
+            .filter(|tool| {
+                let file = format!("{tool}{}", std::env::consts::EXE_SUFFIX);
+                !std::env::split_paths(&path).any(|dir| dir.join(&file).is_file())
+            })
+            .collect();
+        if missing.is_empty() {
+            return true;
+        }
+        let message = format!("{test}: skipped: {} not on PATH", missing.join(", "));
+        let required = matches!(std::env::var("VEXO_TOOL_TESTS").as_deref(), Ok("run"));
+        assert!(!required, "{message}, and VEXO_TOOL_TESTS=run");
+        // Past the test harness's capture, so that a passing run shows it.
+        let _ = writeln!(std::io::stderr(), "{message}");
+        false
+    }
+
     fn scratch() -> PathBuf {
         let dir = Path::new(env!("CARGO_TARGET_TMPDIR")).join("objects");
         std::fs::create_dir_all(&dir).unwrap();
@@ -767,6 +792,12 @@ mod objects {
 
     #[test]
     fn the_objects_make_a_plugin_or_the_build_says_why() {
+        if !tools_on_path(
+            "the_objects_make_a_plugin_or_the_build_says_why",
+            &["g++", "clang++", "x86_64-w64-mingw32-g++"],
+        ) {
+            return;
+        }
         let valid = compile("valid", &["g++", "-O2"], ENGINE);
         let mut truncated = valid.clone();
         truncated.truncate(200);
@@ -908,6 +939,12 @@ mod objects {
     /// end, where the names usually are.
     #[test]
     fn damaged_objects_never_panic() {
+        if !tools_on_path(
+            "damaged_objects_never_panic",
+            &["g++", "clang++", "x86_64-w64-mingw32-g++"],
+        ) {
+            return;
+        }
         let formats: [(&str, &[&str]); 6] = [
             ("elf64", &["g++"]),
             ("elf32", &["g++", "-m32"]),
@@ -957,6 +994,12 @@ mod objects {
     /// holding them), BSD and MSVC forms; one too short to hold it is caught.
     #[test]
     fn the_archive_holds_the_objects() {
+        if !tools_on_path(
+            "the_archive_holds_the_objects",
+            &["g++", "ar", "llvm-ar", "x86_64-w64-mingw32-g++", "llvm-lib"],
+        ) {
+            return;
+        }
         let dir = scratch().join("archive");
         std::fs::create_dir_all(&dir).unwrap();
         let gnu = toolchain(&[]);
@@ -968,7 +1011,7 @@ mod objects {
             (
                 "msvc",
                 "x86_64-w64-mingw32-g++",
-                vec!["llvm-lib-14", "-nologo"],
+                vec!["llvm-lib", "-nologo"],
             ),
         ] {
             // A name past the 15 characters of an archive header.

@@ -4,7 +4,7 @@
 // real expansion; only the host's token conversion is left out. With
 // `--scan` it instead checks that the parser takes every struct, enum and
 // union definition in whole source files. Either reads its input as the
-// edition of `--edition` does (2021 by default, as `cargo new` writes).
+// edition of `--edition` does (2024 by default, as `cargo new` writes).
 //
 // Input is read up to the lexer's limit and no further, and every exception,
 // an allocation failure included, ends the run with a message and exit
@@ -47,14 +47,20 @@ constexpr EditionName kEditions[] = {
     {"2021", vexo::Edition::E2021},
     {"2024", vexo::Edition::E2024},
 };
-constexpr vexo::Edition kDefaultEdition = vexo::Edition::E2021;
+constexpr vexo::Edition kDefaultEdition = vexo::Edition::E2024;
 
 std::string_view edition_name(vexo::Edition edition) {
   for (const EditionName& e : kEditions) {
     if (e.edition == edition) return e.name;
   }
-  return "2021";
+  return "2024";
 }
+
+// The version the entry was given: the tool's Cargo package's, which the
+// crate's build and CMake's both read.
+const char* g_version = "";
+
+void print_version() { std::printf("vexo-expand %s\n", g_version); }
 
 enum class Option { kNotThis, kRead, kBad };
 
@@ -121,14 +127,20 @@ void print_help() {
       "              definitions and the input of macro invocations are skipped\n"
       "  --edition EDITION\n"
       "              read the input as that edition of Rust does: 2015, 2018, 2021\n"
-      "              (the default, as `cargo new` writes) or 2024. It decides the\n"
+      "              or 2024 (the default, as `cargo new` writes). It decides the\n"
       "              keywords (`async`, `await`, `dyn` and `try` are names in 2015\n"
-      "              only; `gen` is reserved from 2024), the syntax (let chains\n"
-      "              from 2024) and the tokens (a reserved prefix such as `a#b` or\n"
-      "              `c\"s\"` is two tokens before 2021 and an error or a C string\n"
-      "              from it; `##` and `#\"s\"` are errors from 2024); an empty\n"
-      "              attribute `#[]` is refused in every one\n"
+      "              only; `gen` is reserved from 2024), the syntax (`async Fn()`\n"
+      "              bounds from 2018, `dyn` a path segment in 2015 where no bound\n"
+      "              follows it, let chains from 2024) and the tokens (a reserved\n"
+      "              prefix such as `a#b` or `c\"s\"` is two tokens before 2021 and\n"
+      "              an error or a C string from it; `##` and `#\"s\"` are errors\n"
+      "              from 2024). What the compiler's parser of the edition takes\n"
+      "              is taken, and what it refuses is refused, an empty attribute\n"
+      "              `#[]` included\n"
       "  -h, --help  print this help\n"
+      "  -V, --version\n"
+      "              print vexo-expand's version, which is also that of the\n"
+      "              vexo_derive engine it carries\n"
       "\n"
       "A definition that does not parse still expands, to compile_error! invocations\n"
       "that carry the parser's messages, as the compiler would see them. One that\n"
@@ -158,21 +170,28 @@ enum class Read { kOk, kTooLarge, kError };
 // Reads `file` whole, or up to the lexer's limit: a regular file larger than
 // that is refused before any byte is read, and a pipe or a device stops there.
 // The buffer doubles as it fills but never past the limit, so an endless input
-// such as /dev/zero costs at most that much memory.
-Read read_all(std::FILE* file, std::string& out) {
+// such as /dev/zero costs at most that much memory. On kError, `read_errno`
+// holds the system's reason.
+Read read_all(std::FILE* file, std::string& out, int& read_errno) {
   constexpr size_t kLimit = vexo::kMaxSourceSize;
   struct stat st;
   if (fstat(fileno(file), &st) == 0 && S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) > kLimit) {
     return Read::kTooLarge;
   }
   char buffer[1 << 16];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+  while (true) {
+    // The reason is taken as the failed read left it, before any other call.
+    errno = 0;
+    const size_t n = std::fread(buffer, 1, sizeof buffer, file);
+    if (std::ferror(file) != 0) {
+      read_errno = errno != 0 ? errno : EIO;
+      return Read::kError;
+    }
+    if (n == 0) return Read::kOk;
     if (n > kLimit - out.size()) return Read::kTooLarge;
     if (out.size() + n > out.capacity()) out.reserve(std::min(std::max(2 * out.capacity(), out.size() + n), kLimit));
     out.append(buffer, n);
   }
-  return std::ferror(file) == 0 ? Read::kOk : Read::kError;
 }
 
 // Says on standard error why `name` could not be read; false unless read.
@@ -223,8 +242,8 @@ bool read_source(const std::string& name, std::string& text) {
     std::fprintf(stderr, "error: cannot open %s: %s\n", name.c_str(), std::strerror(errno));
     return false;
   }
-  const Read result = read_all(f, text);
-  const int read_errno = errno;
+  int read_errno = 0;
+  const Read result = read_all(f, text, read_errno);
   std::fclose(f);
   return report_read(result, name, read_errno);
 }
@@ -310,6 +329,10 @@ int scan_main(int argc, char** argv) {
         print_help();
         return kAllAccepted;
       }
+      if (arg == "--version" || arg == "-V") {
+        print_version();
+        return kAllAccepted;
+      }
       return scan_usage_error("`" + std::string(arg) + "` does not go with --scan");
     } else {
       files.emplace_back(arg);
@@ -343,6 +366,9 @@ int run(int argc, char** argv) {
       } else if (arg == "--help" || arg == "-h") {
         print_help();
         return kExpanded;
+      } else if (arg == "--version" || arg == "-V") {
+        print_version();
+        return kExpanded;
       } else {
         return usage_error("unknown option `" + std::string(arg) + "`");
       }
@@ -366,7 +392,9 @@ int run(int argc, char** argv) {
   const std::string name = from_stdin ? "<stdin>" : std::string(file);
   std::string text;
   if (from_stdin) {
-    if (!report_read(read_all(stdin, text), "standard input", errno)) return kFailed;
+    int read_errno = 0;
+    const Read result = read_all(stdin, text, read_errno);
+    if (!report_read(result, "standard input", read_errno)) return kFailed;
   } else if (!read_source(name, text)) {
     return kFailed;
   }
@@ -424,8 +452,9 @@ int run(int argc, char** argv) {
 }  // namespace
 
 // The command line's entry: the crate's Rust `main` (src/main.rs) calls it,
-// and native_main.cpp for the CMake build.
-extern "C" int vexo_expand_main(int argc, char** argv) {
+// and native_main.cpp for the CMake build, each with the package's version.
+extern "C" int vexo_expand_main(int argc, char** argv, const char* version) {
+  g_version = version;
   // The messages are static text: the memory that ran out may still be missing.
   try {
     return run(argc, argv);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -26,10 +27,11 @@ std::string replace_all(std::string s, const std::string& from, const std::strin
 class VexoExpandTest : public vexo::test_support::ToolTest {
  protected:
   // `args` is shell text; `{input}` stands for a file holding `input`, which
-  // is also what standard input reads.
-  Outcome run(const std::string& args, const std::string& input) {
+  // is also what standard input reads unless `stdin_from` names another file.
+  Outcome run(const std::string& args, const std::string& input, const std::string& stdin_from = "") {
     const std::string in = (dir_ / file("input.rs", input)).string();
-    return run_command("'" VEXO_EXPAND "' " + replace_all(args, "{input}", in) + " <'" + in + "'");
+    return run_command("'" VEXO_EXPAND "' " + replace_all(args, "{input}", in) + " <'" +
+                       (stdin_from.empty() ? in : stdin_from) + "'");
   }
 
   std::string input_path() const { return (dir_ / "input.rs").string(); }
@@ -40,6 +42,7 @@ TEST_F(VexoExpandTest, ExitStatusAndMessages) {
     const char* name;
     std::string args;
     std::string input = {};
+    std::string stdin_from = {};  // what standard input reads instead of the input file
     int status;
     std::vector<std::string> out_has = {};  // `{input}` in these stands for the input file's path
     std::vector<std::string> err_has = {};
@@ -72,6 +75,11 @@ TEST_F(VexoExpandTest, ExitStatusAndMessages) {
        .args = "FromPrimitive /",
        .status = 2,
        .err_has = {"error: cannot read /: Is a directory"}},
+      {.name = "nor as standard input",
+       .args = "FromPrimitive",
+       .stdin_from = "/",
+       .status = 2,
+       .err_has = {"error: cannot read standard input: Is a directory\n"}},
       {.name = "lex error in a file, at its line and column",
        .args = "FromPrimitive {input}",
        .input = "enum E {\n    A = \"open\n}\n",
@@ -143,16 +151,28 @@ TEST_F(VexoExpandTest, ExitStatusAndMessages) {
        .input = "struct Meters(async);",
        .status = 0,
        .out_has = {"<async as _vexo_traits::Zero>::zero()"}},
-      {.name = "2021 by default, where gen is a name",
+      {.name = "2024 by default, as `cargo new` writes, where gen is reserved",
        .args = "Zero {input}",
-       .input = "struct Meters(gen);",
-       .status = 0,
-       .out_has = {"<gen as _vexo_traits::Zero>::zero()"}},
-      {.name = "gen reserved in 2024",
-       .args = "Zero --edition 2024 {input}",
        .input = "struct Meters(gen);",
        .status = 2,
        .err_has = {"{input}:1:15: error: expected type, found keyword `gen` (in the 2024 edition)\n"}},
+      {.name = "gen a name in 2021",
+       .args = "Zero --edition 2021 {input}",
+       .input = "struct Meters(gen);",
+       .status = 0,
+       .out_has = {"<gen as _vexo_traits::Zero>::zero()"}},
+      // What the compiler's parser takes in the edition, the edition pass
+      // takes too: an `async` closure bound from 2018, `dyn` without bounds.
+      {.name = "an async closure bound",
+       .args = "--edition 2018 Zero",
+       .input = "struct Call<F: ?Sized + async Fn() -> u8>(Box<F>) where F: async Fn() -> u8;",
+       .status = 0,
+       .out_has = {"impl<F: ?Sized + async Fn() -> u8> _vexo_traits::Zero for Call<F>"}},
+      {.name = "dyn without bounds",
+       .args = "Zero",
+       .input = "struct Any(Box<dyn>);",
+       .status = 0,
+       .out_has = {"<Box<dyn> as _vexo_traits::Zero>::zero()"}},
       {.name = "an empty attribute, in any edition",
        .args = "--edition 2024 Zero",
        .input = "#[]\nstruct Meters(f64);",
@@ -183,7 +203,7 @@ TEST_F(VexoExpandTest, ExitStatusAndMessages) {
        .out_has = {"compile_error! { \"unexpected token\" }\n", "compile_error! { \"this might need the"}},
   };
   for (const Case& c : cases) {
-    const Outcome r = run(c.args, c.input);
+    const Outcome r = run(c.args, c.input, c.stdin_from);
     const std::string context =
         std::string(c.name) + "\nargs: " + c.args + "\nstdout:\n" + r.out + "\nstderr:\n" + r.err;
     EXPECT_EQ(r.status, c.status) << context;
@@ -212,6 +232,27 @@ TEST_F(VexoExpandTest, HelpAndUsageErrorsNameEveryDerive) {
     EXPECT_NE(help.out.find(row.name), std::string::npos) << row.name;
     EXPECT_NE(unknown.err.find(row.name), std::string::npos) << row.name;
   }
+}
+
+// `--version` prints the version of the tool's Cargo package, in either
+// mode and before any other argument is looked at: CMake reads it from the
+// package's Cargo.toml, as cargo does for the crate's build (whose entry
+// src/main.rs tests).
+TEST_F(VexoExpandTest, VersionIsTheCargoPackages) {
+  const std::optional<std::string> manifest =
+      vexo::test_support::read_file(VEXO_SOURCE_DIR "/tools/vexo-expand/Cargo.toml");
+  ASSERT_TRUE(manifest.has_value());
+  const std::string key = "\nversion = \"";
+  const size_t start = manifest->find(key) + key.size();
+  ASSERT_GT(start, key.size());
+  const std::string version = manifest->substr(start, manifest->find('"', start) - start);
+  for (const char* args : {"--version", "-V", "--scan --version", "--version Nope extra"}) {
+    const Outcome r = run(args, "");
+    EXPECT_EQ(r.status, 0) << args;
+    EXPECT_EQ(r.out, "vexo-expand " + version + "\n") << args;
+    EXPECT_EQ(r.err, "") << args;
+  }
+  EXPECT_NE(run("--help", "").out.find("  -V, --version\n"), std::string::npos);
 }
 
 // Under an address-space limit smaller than the deep parse's 64 MiB stack
@@ -349,9 +390,18 @@ TEST_F(ScanToolTest, ReadsEachDefinitionAsTheEditionDoes) {
       {.source = "struct S { gen: u8 }",
        .accepted_in = {"2015", "2018", "2021"},
        .refusal = "expected identifier, found keyword `gen` at 1:12"},
-      {.source = "struct S(Box<dyn Send>, Box<dyn::Path>);",
+      // `dyn` is a path segment in 2015 where no bound follows; from 2018 it
+      // always begins a trait object, whose bounds may be missing.
+      {.source = "struct S(Box<dyn Send>, Box<dyn<u8>>);",
        .accepted_in = {"2015"},
-       .refusal = "expected type, found keyword `dyn` at 1:29"},
+       .refusal = "expected trait bound at 1:32"},
+      {.source = "struct S { a: Box<dyn>, b: &'static dyn, c: Box<dyn::Path> }",
+       .accepted_in = {"2015", "2018", "2021", "2024"}},
+      // `async` bounds from 2018, in 2015 a path `async` where one can follow.
+      {.source = "struct S<F: async Fn() -> u8>(F);",
+       .accepted_in = {"2018", "2021", "2024"},
+       .refusal = "expected `,` or `>` at 1:19"},
+      {.source = "struct S<F: async + Send>(F);", .accepted_in = {"2015"}, .refusal = "expected trait bound at 1:19"},
       // An async block in 2015 is a struct literal of a type named `async`.
       {.source = "struct S([u8; async { 1 }]);",
        .accepted_in = {"2018", "2021", "2024"},
@@ -376,9 +426,9 @@ TEST_F(ScanToolTest, ReadsEachDefinitionAsTheEditionDoes) {
         EXPECT_NE(r.out.find(c.refusal), std::string::npos) << c.source << " in " << edition << "\n" << r.out;
     }
   }
-  // Without --edition, 2021.
-  file("d.rs", "struct S { gen: u8, dyn: u8 }\n");
-  EXPECT_NE(run("--scan d.rs").out.find("refused struct S: expected identifier, found keyword `dyn`"),
+  // Without --edition, 2024.
+  file("d.rs", "struct S { gen: u8 }\n");
+  EXPECT_NE(run("--scan d.rs").out.find("refused struct S: expected identifier, found keyword `gen` at 1:12"),
             std::string::npos);
 }
 

@@ -171,7 +171,18 @@ class Parser {
     return t != nullptr && t->kind == TokenKind::Literal &&
            (t->lit_kind() == LitKind::Str || t->lit_kind() == LitKind::StrRaw);
   }
-  void bump_lifetime() { cur_.bump(2); }
+  // Reads the lifetime or label at the cursor, refusing one named by a
+  // keyword of the edition read (`'fn`, `'async` from 2018) other than
+  // `'static` and `'_`.
+  bool bump_lifetime(Message keyword_message = kKeywordLifetime) {
+    const Kw w = kw(1);
+    if (reserved(w) && w != Kw::Static && w != Kw::Underscore) return fail_here(keyword_message);
+    cur_.bump(2);
+    return true;
+  }
+  // The edition pass in an edition that has `async`, `await`, `dyn` and
+  // `try` as keywords; the plug-in's reading (Edition::Any) is not one.
+  bool from_2018() const { return edition_ >= Edition::E2018; }
 
   // The range of a component that began at the raw position `start` and ends
   // here, at one nesting level: invisible groups that open before the
@@ -189,6 +200,8 @@ class Parser {
 
  public:
   static constexpr Message kExpected{"expected {}"};
+  static constexpr Message kKeywordLifetime{"lifetimes cannot use keyword names"};
+  static constexpr Message kKeywordLabel{"labels cannot use keyword names"};
   static constexpr Message kExpectedAtEnd{"unexpected end of input, expected {}"};
   static constexpr Message kFoundKeyword{", found keyword `{}`"};
 
@@ -317,18 +330,22 @@ class Parser {
  public:
   static constexpr Message kConstArgumentWithoutBraces{
       "expressions must be enclosed in braces to be used as const generic arguments"};
+  static constexpr Message kDynBound{"invalid `dyn` keyword"};
+  static constexpr Message kMaybeWithModifier{"{} not allowed with `?` trait polarity modifier"};
+  static constexpr Message kNegativeWithModifier{"{} not allowed with `!` trait polarity modifier"};
 
  private:
   bool parse_generic_params(std::vector<GenericParam>* out = nullptr);
-  void parse_lifetime_bounds();
+  bool parse_lifetime_bounds();
   bool parse_const_default();
   bool can_begin_bound(unsigned k = 0) const;
+  bool reads_on_into_bound() const;
   bool is_const_modifier_group(unsigned k) const;
   bool parse_bounds(bool allow_plus);
   bool parse_bounds_nonempty(bool allow_plus);
   bool parse_bound();
   bool parse_trait_bound();
-  bool parse_trait_bound_after_binder();
+  bool parse_trait_bound_after_binder(bool binder);
   bool parse_where_clause(TokenRange& out);
   bool parse_opt_where_clause();
 
@@ -378,6 +395,7 @@ class Parser {
   static constexpr Message kBoxSyntax{"`box_syntax` has been removed"};
   static constexpr Message kCommaInPattern{"unexpected `,` in pattern"};
   static constexpr Message kLetChainBefore2024{"let chains are only allowed in Rust 2024 or later"};
+  static constexpr Message kAwaitCall{"incorrect use of `await`"};
 
  private:
   // A binary operator after an operand, from the table in expressions.cpp.
@@ -438,6 +456,10 @@ class Parser {
 
   // ---- Items inside blocks: items.cpp ---------------------------------------
 
+ public:
+  static constexpr Message kAsyncImpl{"`async` trait implementations are unsupported"};
+
+ private:
   bool is_item_start(ItemCtx ctx) const;
   bool is_fn_qualifier(unsigned k) const;
   bool parse_item(ItemCtx ctx);

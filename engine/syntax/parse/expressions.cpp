@@ -333,8 +333,16 @@ bool Parser::parse_call_args() {
 // After `.`: `await`, a field (`x`, `0`, `0.1`), a method call, or a postfix
 // `match` / `use`.
 bool Parser::parse_dot_suffix() {
-  if (is_kw(Kw::Await) || is_kw(Kw::Use)) {
+  // The plug-in reads `x.await::<T>()` as the 2015 method call it can only be.
+  const bool method = edition_ == Edition::Any && cur_.is_op("::", 1);
+  if ((is_kw(Kw::Await) && !method) || is_kw(Kw::Use)) {
+    const bool await = is_kw(Kw::Await);
     cur_.bump();
+    // From 2018 `x.await()` is refused as a method call (`x.await(1)` calls
+    // what the await gives); in 2015 `await` names a method.
+    if (await && from_2018() && cur_.is_group(Delimiter::Parenthesis) && cur_.inside(cur_.index()).at_end()) {
+      return fail_here(kAwaitCall);
+    }
     return true;
   }
   if (is_kw(Kw::Match)) {
@@ -447,13 +455,12 @@ bool Parser::parse_primary(uint8_t r, bool& block_like) {
       return true;
     case Kw::Break:
       cur_.bump();
-      if (cur_.is_lifetime()) bump_lifetime();
+      if (cur_.is_lifetime() && !bump_lifetime(kKeywordLabel)) return false;
       if (can_begin_range_end(r)) return parse_expr(r & kNoStruct);
       return true;
     case Kw::Continue:
       cur_.bump();
-      if (cur_.is_lifetime()) bump_lifetime();
-      return true;
+      return !cur_.is_lifetime() || bump_lifetime(kKeywordLabel);
     case Kw::Do:
       if (is_name(1) && seq_.text_of(cur_.index(1)) == "yeet") {
         cur_.bump(2);
@@ -533,7 +540,8 @@ bool Parser::parse_punct_primary(uint8_t r, bool& block_like) {
     case '\'':
       if (cur_.is_lifetime() && cur_.is_single(':', 2)) {
         // A label on a loop or block.
-        cur_.bump(3);
+        if (!bump_lifetime(kKeywordLabel)) return false;
+        cur_.bump();
         block_like = true;
         Lookahead body(*this);
         if (body.keyword(Kw::Loop) || body.keyword(Kw::While) || body.keyword(Kw::For) ||

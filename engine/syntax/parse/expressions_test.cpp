@@ -87,5 +87,23 @@ TEST(ParseExpressions, RefusesMalformedExpressions) {
   for (const Refusal& c : cases) expect_refused(c);
 }
 
+// Expressions whose reading depends on the edition, with the verdicts of
+// the compiler's parser in each: `.await` followed by `()`, a method call in
+// 2015 and refused from 2018; labels named by a keyword of the edition.
+TEST(ParseExpressions, ReadsExpressionsAsEachEditionDoes) {
+  const EditionVerdict cases[] = {
+      {"struct S([u8; { x.await(); 0 }]);", "2015"},
+      {"struct S([u8; { x.await ( ); 0 }]);", "2015"},
+      {"struct S([u8; { x.await(1); x.await[0]; (x.await)(); x.await.await; 0 }]);", "2015 2018 2021 2024"},
+      {"struct S([u8; { x.await::<u8>(); 0 }]);", "2015"},
+      {"struct S([u8; { 'async: loop { break 'async 0; } }]);", "2015"},
+      {"struct S([u8; { 'a: loop { if x { continue 'try; } break 'a 0; } }]);", "2015"},
+      {"struct S([u8; { 'gen: loop { break 'gen 0; } }]);", "2015 2018 2021"},
+      {"struct S([u8; { 'fn: loop { break 'fn 0; } }]);", ""},
+      {"struct S([u8; { 'r#fn: loop { break 'r#fn 0; } }]);", "2021 2024"},
+  };
+  for (const EditionVerdict& c : cases) expect_editions(c);
+}
+
 }  // namespace
 }  // namespace vexo::parse_testing

@@ -62,5 +62,62 @@ TEST(ParseGenerics, RefusesMalformedParametersAndBounds) {
   for (const Refusal& c : cases) expect_refused(c);
 }
 
+// Bounds, with the verdicts of the compiler's parser in each edition. From
+// 2018 `async` is a modifier of a trait bound, after a constness and before
+// the trait; no polarity goes with a modifier or a binder; no bound begins
+// with `dyn`; and where a bound may begin (after `dyn`, `impl`, `:` or `+`)
+// the compiler reads on into one at a token that begins a type and at any
+// keyword but `where`. A lifetime cannot be named by a keyword of its
+// edition.
+TEST(ParseGenerics, ReadsBoundsAsEachEditionDoes) {
+  const EditionVerdict cases[] = {
+      {"struct S<F: async Fn() -> u8>(F);", "2018 2021 2024"},
+      {"struct S<F: ?Sized + async Fn()>(Box<F>);", "2018 2021 2024"},
+      {"struct S<F>(F) where F: async Fn();", "2018 2021 2024"},
+      {"struct S(Box<dyn async Fn() + Send>, Box<impl Send + async FnMut(u8)>);", "2018 2021 2024"},
+      {"struct S<F: for<'a> async Fn(&'a u8), G: (async Fn()), H: Tr<X: async Fn()>>(F, G, H);", "2018 2021 2024"},
+      {"struct S<F: const async Fn(), G: ~const async Fn(), H: [const] async Tr>(F, G, H);", "2018 2021 2024"},
+      {"struct S<F: async Self, G: async crate::F, H: async r#Fn()>(F, G, H);", "2018 2021 2024"},
+      {"struct S<F: async ::std::ops::Fn()>(F);", "2015 2018 2021 2024"},
+      {"struct S<F: async, G: async + Send, H: async <X>::F, I: async (Fn())>(F, G, H, I);", "2015"},
+      {"struct S<F: async gen>(F);", "2018 2021"},
+      {"struct S<F: async ?Sized>(F);", ""},
+      {"struct S<F: async !Tr>(F);", ""},
+      {"struct S<F: async const Fn()>(F);", ""},
+      {"struct S<F: async [const] Tr>(F);", ""},
+      {"struct S<F: async async Fn()>(F);", ""},
+      {"struct S<F: async for<'a> Fn(&'a u8)>(F);", ""},
+      {"struct S<F>(F) where async Fn(): Tr;", ""},
+      {"struct S<F>(F) where (async Fn()): Tr, &'a async Fn(): Tr;", "2018 2021 2024"},
+      {"struct S<T: ?Sized + !Tr, U: for<'a> const Tr>(T, U);", "2015 2018 2021 2024"},
+      {"struct S<T: const ?Sized>(T);", ""},
+      {"struct S<T: ~const ?Sized>(T);", ""},
+      {"struct S<T: const !Tr>(T);", ""},
+      {"struct S<T: for<'a> ?Sized>(T);", ""},
+      {"struct S<T: dyn>(T);", ""},
+      {"struct S<T: Tr + dyn>(T);", ""},
+      {"struct S(Box<dyn Tr + dyn>);", ""},
+      {"struct S<T: ?dyn, U: (dyn), V: const dyn>(T, U, V);", "2015"},
+      {"struct S<T>(T) where dyn: Tr, Box<dyn>: Tr, T: Tr<dyn>;", "2015 2018 2021 2024"},
+      {"struct S<T>(T) where T: Tr +;", "2015 2018 2021 2024"},
+      {"struct S<T>(T) where T: Tr + where;", ""},
+      {"struct S([u8; { fn f() -> dyn where u8: Tr {} fn g() -> impl where u8: Tr {} 0 }]);", "2015 2018 2021 2024"},
+      {"struct S([u8; { x as dyn - y; x as dyn != y; x as dyn || y; x as dyn > y; 0 }]);", "2015 2018 2021 2024"},
+      {"struct S([u8; { x as dyn * 2; 0 }]);", "2015"},
+      {"struct S([u8; { x as dyn && y; 0 }]);", "2015"},
+      {"struct S([u8; { x as impl * 2; 0 }]);", ""},
+      {"struct S<'async, 'await, 'dyn, 'try>(&'async u8);", "2015"},
+      {"struct S<T: 'async>(T) where 'async: 'a;", "2015"},
+      {"struct S(for<'async> fn(&'async u8), Box<dyn Tr + 'async>);", "2015"},
+      {"struct S<'gen>(&'gen u8);", "2015 2018 2021"},
+      {"struct S<'fn>(u8);", ""},
+      {"struct S<'self>(u8);", ""},
+      {"struct S<'abstract>(u8);", ""},
+      {"struct S<'static, 'union, 'raw, 'macro_rules>(u8);", "2015 2018 2021 2024"},
+      {"struct S<'r#fn, 'r#async>(&'r#fn u8);", "2021 2024"},
+  };
+  for (const EditionVerdict& c : cases) expect_editions(c);
+}
+
 }  // namespace
 }  // namespace vexo::parse_testing

@@ -21,7 +21,7 @@ bool Parser::is_item_start(ItemCtx ctx) const {
     case Kw::Extern:
       return true;
     case Kw::Static:
-      return !cur_.is_punct('|', 1) && !is_kw(Kw::Move, 1) && !is_kw(Kw::Async, 1);
+      return !cur_.is_punct('|', 1) && !is_kw(Kw::Move, 1);
     case Kw::Const:
       return is_fn_qualifier(1) || is_kw(Kw::Fn, 1) || is_kw(Kw::Underscore, 1) || is_kw(Kw::Trait, 1) ||
              is_kw(Kw::Impl, 1) || (is_name(1) && !is_kw(Kw::Async, 1));
@@ -249,7 +249,8 @@ bool Parser::parse_fn(ItemCtx ctx) {
   if (!expect_name()) return false;
   if (cur_.is_punct('<') && !parse_generic_params()) return false;
   if (!cur_.is_group(Delimiter::Parenthesis)) return expected(Alt::open(Delimiter::Parenthesis));
-  const bool optional_names = ctx == ItemCtx::Trait;
+  // Anonymous parameters, which the 2018 edition removed.
+  const bool optional_names = ctx == ItemCtx::Trait && !from_2018();
   bool ok = within([&] { return comma_list([&] { return parse_fn_param(optional_names); }); });
   if (!ok) return false;
   if (cur_.is_op("->")) {
@@ -289,6 +290,7 @@ bool Parser::parse_impl() {
   }
   if (is_kw(Kw::Const)) cur_.bump();
   if (cur_.is_single('!') && !is_delimited(1)) cur_.bump();
+  if (from_2018() && is_kw(Kw::Async)) return fail_here(kAsyncImpl);
   if (!parse_type(true)) return false;
   if (is_kw(Kw::For)) {
     cur_.bump();

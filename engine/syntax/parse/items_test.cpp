@@ -54,5 +54,24 @@ TEST(ParseItems, RefusesMalformedItems) {
   for (const Refusal& c : cases) expect_refused(c);
 }
 
+// Items whose reading depends on the edition, with the verdicts of the
+// compiler's parser in each: anonymous parameters, which 2018 removed; an
+// `async` trait in an impl header; `static` before `async` at the start of a
+// statement, which begins an item.
+TEST(ParseItems, ReadsItemsAsEachEditionDoes) {
+  const EditionVerdict cases[] = {
+      {"struct S([u8; { trait T { fn f(u8); fn g(&u8, _: u8) -> u8; } 0 }]);", "2015"},
+      {"struct S([u8; { trait T { fn f(x: u8); } 0 }], fn(u8));", "2015 2018 2021 2024"},
+      {"struct S([u8; { impl async Fn() {} 0 }]);", ""},
+      {"struct S([u8; { impl<T> async Tr for T {} 0 }]);", ""},
+      {"struct S([u8; { impl Tr for async Fn() {} 0 }]);", "2018 2021 2024"},
+      {"struct S([u8; { impl async {} 0 }]);", "2015"},
+      {"struct S([u8; { static async || 0; 0 }]);", ""},
+      {"struct S([u8; { static async: u8 = 0; 0 }]);", "2015"},
+      {"struct S([u8; { let f = static async || 0; static move || 0; 0 }]);", "2018 2021 2024"},
+  };
+  for (const EditionVerdict& c : cases) expect_editions(c);
+}
+
 }  // namespace
 }  // namespace vexo::parse_testing

@@ -90,11 +90,10 @@ bool Parser::parse_const_arg() {
 }
 
 bool Parser::parse_generic_arg() {
-  if (cur_.is_lifetime() && !cur_.is_punct('+', 2)) {
-    bump_lifetime();
-    return true;
-  }
+  if (cur_.is_lifetime() && !cur_.is_punct('+', 2)) return bump_lifetime();
   if (starts_const_arg()) return parse_const_arg();
+  // An argument begins with what begins a type, which `async` does not.
+  if (from_2018() && is_kw(Kw::Async)) return expected(Construct::Type);
   if (is_path_segment() && (cur_.is_single('=', 1) || cur_.is_single(':', 1))) {
     cur_.bump();
     return parse_constraint_rest();
@@ -123,6 +122,7 @@ bool Parser::parse_constraint_rest() {
     return parse_bounds(true);
   }
   cur_.bump();  // `=`
+  if (from_2018() && is_kw(Kw::Async)) return expected(Construct::Type);
   return starts_const_arg() ? parse_const_arg() : parse_type_at_this_level(true);
 }
 

@@ -67,7 +67,7 @@ bool Parser::parse_type_form(bool allow_plus) {
       cur_.bump();
       if (!parse_generic_params()) return false;
       if (is_kw(Kw::Fn) || is_kw(Kw::Unsafe) || is_kw(Kw::Extern)) return parse_fn_ptr();
-      if (!parse_trait_bound_after_binder()) return false;
+      if (!parse_trait_bound_after_binder(true)) return false;
       return finish_bounds(allow_plus);
     case Kw::Impl:
       // Bounds may be missing here; the compiler asks for one later.
@@ -85,8 +85,9 @@ bool Parser::parse_type_form(bool allow_plus) {
       if (cur_.is_punct('<', 1)) return parse_bounds_nonempty(allow_plus);
       break;
     case Kw::Async:
-      // `async Fn()` as a bare trait object; otherwise a 2015 identifier.
-      if (is_path_segment(1)) return parse_bounds_nonempty(allow_plus);
+      // `async Fn()` or `async ::X` as a bare trait object; otherwise a 2015
+      // identifier.
+      if (is_path_segment(1) || cur_.is_op("::", 1)) return parse_bounds_nonempty(allow_plus);
       break;
     default:
       break;
@@ -112,11 +113,18 @@ bool Parser::finish_bounds(bool allow_plus) {
   return parse_bounds(true);
 }
 
-// `dyn` starts a trait object when a bound follows; in the 2015 edition it
-// may also be an ordinary path segment (`dyn::Foo`, `dyn<T>`).
+// From 2018 `dyn` always starts a trait object, whose bounds may be missing
+// at parse time (`Box<dyn>`). In 2015 it does where a bound of that edition
+// follows, and is a path segment elsewhere (`dyn::Foo`, `dyn<T>`, `dyn!()`,
+// `Box<dyn>`); the plug-in reads it the same way, but takes any bound.
 bool Parser::dyn_is_keyword() const {
+  if (from_2018()) return true;
   if (cur_.is_op("::", 1) || cur_.is_punct('<', 1)) return false;
-  return can_begin_bound(1);
+  if (edition_ == Edition::E2015) {
+    return cur_.is_lifetime(1) || cur_.is_punct('?', 1) || is_kw(Kw::For, 1) ||
+           cur_.is_group(Delimiter::Parenthesis, 1) || is_path_segment(1);
+  }
+  return can_begin_bound(1) && !(cur_.is_single('!', 1) && is_delimited(2));
 }
 
 bool Parser::parse_paren_type(bool allow_plus) {
@@ -163,7 +171,7 @@ bool Parser::parse_punct_type(bool allow_plus) {
         cur_.bump(2);
         return parse_type(false);
       }
-      if (cur_.is_lifetime()) bump_lifetime();
+      if (cur_.is_lifetime() && !bump_lifetime()) return false;
       if (is_kw(Kw::Mut)) cur_.bump();
       return parse_type(false);
     case '<':

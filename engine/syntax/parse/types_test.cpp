@@ -44,5 +44,45 @@ TEST(ParseTypes, RefusesMalformedTypes) {
   for (const Refusal& c : cases) expect_refused(c);
 }
 
+// `dyn` and `async` in types, with the verdicts of the compiler's parser in
+// each edition. From 2018 `dyn` always begins a trait object, whose bounds
+// may be missing; in 2015 it does only before a bound (not before `!`, which
+// makes a macro call), and is a path segment elsewhere. `async Fn()` is a
+// bare trait object from 2018, but not where a generic argument begins.
+TEST(ParseTypes, ReadsDynAndAsyncAsEachEditionDoes) {
+  const EditionVerdict cases[] = {
+      {"struct S(Box<dyn>, &'static dyn, dyn);", "2015 2018 2021 2024"},
+      {"struct S { a: Vec<dyn, dyn>, b: [dyn; 1], c: *const dyn, d: fn() -> dyn }", "2015 2018 2021 2024"},
+      {"struct S<T = dyn>(<dyn>::X, T);", "2015 2018 2021 2024"},
+      {"struct S(Box<dyn::X>);", "2015 2018 2021 2024"},
+      {"struct S(Box<dyn 'static>, Box<dyn ?Sized>, Box<dyn (Fn())>, Box<dyn for<'a> Fn(&'a u8)>);",
+       "2015 2018 2021 2024"},
+      {"struct S(Box<dyn<u8>>);", "2015"},
+      {"struct S(Box<dyn + Send>);", "2015"},
+      {"struct S(<dyn as Tr>::X);", "2015"},
+      {"struct S(dyn!(), Box<dyn![]>);", "2015"},
+      {"struct S(Box<dyn async>);", "2015"},
+      {"struct S(Box<dyn gen>);", "2015 2018 2021"},
+      {"struct S(Box<dyn !Send>);", "2018 2021 2024"},
+      {"struct S(Box<dyn ~const Tr>, Box<dyn [const] Tr>, Box<dyn const Tr>);", "2018 2021 2024"},
+      {"struct S(Box<dyn use<'a>>);", "2018 2021 2024"},
+      {"struct S(&'static dyn + Send);", ""},
+      {"struct S(Box<dyn dyn>);", ""},
+      {"struct S(Box<dyn *const u8>);", ""},
+      {"struct S(async Fn(), &async Fn(), &async ::X);", "2018 2021 2024"},
+      {"struct S(async Self, [async Fn(); 1], fn(async Fn()) -> async Fn());", "2018 2021 2024"},
+      {"struct S<T = async Fn()>(<async Fn()>::Y, Box<(async Fn())>, T);", "2018 2021 2024"},
+      {"struct S(async ::X);", "2015 2018 2021 2024"},
+      {"struct S(async, async + Send, async (Fn()));", "2015"},
+      {"struct S(async gen);", "2018 2021"},
+      {"struct S(async 'a);", ""},
+      {"struct S(Box<async Fn()>);", ""},
+      {"struct S(Box<async ::X>);", "2015"},
+      {"struct S<T: Tr<X = async ::Y>>(T);", "2015"},
+      {"struct S<T: Tr<X = async Fn()>>(T);", ""},
+  };
+  for (const EditionVerdict& c : cases) expect_editions(c);
+}
+
 }  // namespace
 }  // namespace vexo::parse_testing

@@ -1,4 +1,5 @@
-//! Generic newtypes derived in a `#![no_std]` crate of the 2015 edition.
+//! Generic newtypes and a const-generic enum derived in a `#![no_std]` crate
+//! of the 2015 edition.
 //! `Float` is left out: its `classify` names `::std::num::FpCategory`.
 #![no_std]
 #![deny(warnings)]
@@ -18,3 +19,10 @@ pub struct Wrap<T: Copy = f64>(pub T);
 pub struct Fixed<T, const N: usize>(pub T)
 where
     T: Copy;
+
+/// A unit-only enum with a const parameter.
+#[derive(Clone, Copy, Debug, PartialEq, FromPrimitive, ToPrimitive)]
+pub enum Level<const N: usize> {
+    Low = -1,
+    High = 1,
+}

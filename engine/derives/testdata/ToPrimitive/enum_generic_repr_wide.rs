@@ -1,0 +1,4 @@
+#[repr(u64)]
+enum Flag<const N: usize> {
+    Fault = 1 << 63,
+}
