@@ -4,9 +4,10 @@
 //! two builds never disagree about what the engine is. Each unit of the list
 //! is one generated translation unit that includes its sources, so the
 //! standard headers, which take most of a small file's compile time, are
-//! parsed once per unit instead of once per file. The unit that every
-//! expansion runs is optimized, the other not (in the dev profile). The
-//! units compile side by side, as many as cargo's jobserver gives tokens
+//! parsed once per unit instead of once per file. Where the compiler's
+//! unoptimized level is much cheaper (Clang, MSVC), the code every expansion
+//! runs is one optimized unit and the rest one unoptimized unit, in the dev
+//! profile. The units compile side by side, as many as cargo's jobserver gives tokens
 //! for; with GCC, where no token is free at once, as one unit. Their objects
 //! go into one archive, once their bytes show that the plug-in will load:
 //! objects of machine code that name the engine's entry points, and no
@@ -64,7 +65,8 @@ fn main() {
     watch_headers(&root.join("engine"), &mut said);
     let listed =
         fs::read_to_string(&list).unwrap_or_else(|e| panic!("cannot read {}: {e}", list.display()));
-    let units = engine_build::plugin_units(&listed).unwrap_or_else(|e| panic!("{e}"));
+    let units = engine_build::plugin_layout(&listed, toolchain.splits_levels())
+        .unwrap_or_else(|e| panic!("{e}"));
 
     let workers = env::var("NUM_JOBS")
         .ok()

@@ -9,10 +9,11 @@ Makes the translation units that build.rs makes from engine/sources.txt (one
 per `# unit:` group, including its sources; the tools-only sources left out)
 and compiles them with build.rs's flags for the dev profile (`-std=c++20
 -fPIC -ffunction-sections -fdata-sections LEVEL -g0 -c`), where LEVEL is
-build.rs's for the unit and the compiler: for a unit marked `optimized` -Og
-with GCC, -Oz with Clang, for the others -O0, and -Og for every unit of a
-tree whose list marks none (the build before the marks); --opt FLAG takes
-FLAG for every unit instead. For each unit it prints:
+build.rs's for the unit and the compiler: with GCC the listed units at -Og;
+with Clang, where the list has `# optimized:` lines, those sources as one
+unit at -Oz and the others as one at -O0, and otherwise the listed units at
+-Og (the build before the marks); --opt FLAG takes FLAG for every unit
+instead. For each unit it prints:
 
   - the compile's CPU time (user plus system) and wall time, fastest and
     median of --runs compiles, interleaved with the same unit's front end
@@ -61,9 +62,12 @@ PHASES = ["phase setup", "phase parsing", "phase lang. deferred", "phase opt and
           "phase last asm", "phase finalize"]
 
 
-def plugin_units(root=REPO):
-    """The units of engine/sources.txt that the plug-in links, read as build.rs reads them."""
+def plugin_units(root=REPO, clang=False):
+    """The units of engine/sources.txt that the plug-in links, read as build.rs reads them:
+    for Clang, where the tree's list has `# optimized:` lines, the optimized sources as
+    `core` and the others as `rest`; otherwise the listed units."""
     units = {}
+    marked = []
     name = None
     for line in (root / "engine" / "sources.txt").read_text().splitlines():
         line = line.strip()
@@ -72,19 +76,15 @@ def plugin_units(root=REPO):
             units[name] = []
         elif line.startswith("# tools only"):
             break
+        elif line.startswith("# optimized:"):
+            marked += line.removeprefix("# optimized:").split()
         elif line and not line.startswith("#"):
             units[name].append(line)
-    return {n: files for n, files in units.items() if files}
-
-
-def unit_marks(root=REPO):
-    """Which units are marked `optimized`, or None where the list marks none."""
-    marks = {}
-    for line in (root / "engine" / "sources.txt").read_text().splitlines():
-        if line.strip().startswith("# unit:"):
-            words = line.strip().removeprefix("# unit:").split()
-            marks[words[0]] = words[1:] == ["optimized"]
-    return marks if any(marks.values()) else None
+    units = {n: files for n, files in units.items() if files}
+    if clang and marked:
+        every = [f for files in units.values() for f in files]
+        return {"core": [f for f in every if f in marked], "rest": [f for f in every if f not in marked]}
+    return units
 
 
 def is_clang(cxx):
@@ -93,15 +93,14 @@ def is_clang(cxx):
 
 
 def level(root, name, clang, forced):
-    """The optimization flag that build.rs gives unit `name` of the tree at `root`."""
+    """The optimization flag that build.rs gives unit `name` of the tree at `root` in the dev
+    profile: -Og, but for Clang where the list marks optimized sources, -Oz for `core` and
+    -O0 for `rest`."""
     if forced:
         return forced
-    marks = unit_marks(root)
-    if marks is None:
-        return "-Og"
-    if marks.get(name):
-        return "-Oz" if clang else "-Og"
-    return "-O0"
+    if clang and set(plugin_units(root, True)) == {"core", "rest"}:
+        return "-Oz" if name == "core" else "-O0"
+    return "-Og"
 
 
 def including(paths):
@@ -239,14 +238,14 @@ def compare(cxx, forced, against, runs, scratch, count=False):
     trees' units are paired in list order (the first with the first), and
     the sum of every unit of a run is compared too."""
     trees = {"this tree": REPO, "against": against}
-    units = {tree: plugin_units(root) for tree, root in trees.items()}
+    clang = is_clang(cxx)
+    units = {tree: plugin_units(root, clang) for tree, root in trees.items()}
     sources = {}
     for tree, root in trees.items():
         for name in units[tree]:
             unit = scratch / f"vexo_{name}_{tree.replace(' ', '_')}.cpp"
             unit.write_text(including(root / f for f in units[tree][name]))
             sources[(tree, name)] = unit
-    clang = is_clang(cxx)
     flags = {key: [level(trees[key[0]], key[1], clang, forced), "-g0"] for key in sources}
     cpus = {key: [] for key in sources}
     keys = list(sources)

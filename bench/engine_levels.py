@@ -15,11 +15,12 @@ seconds of each unit's compile, their sum and the longest (what a build at
 engine takes for the set of ten calls (fastest of five rounds), with the
 ratios to the first layout.
 
-Layouts (`NAME=UNITS:LEVELS`): UNITS is `units` (engine/sources.txt's units)
-or `one` (every source in one unit); LEVELS is one level for every unit, or
-`OPT/PLAIN` for the unit marked `optimized` and the others. The defaults
-weigh the build before the marks (`-Og` everywhere), -O0 and -O1, the marks
-at GCC's and Clang's levels, and one unit.
+Layouts (`NAME=UNITS:LEVELS`): UNITS is `units` (engine/sources.txt's
+units), `split` (its `# optimized:` sources as one unit, the others as
+another) or `one` (every source in one unit); LEVELS is one level for every
+unit, or `OPT/PLAIN` for the optimized unit and the other. The defaults
+weigh the listed units at -Og (GCC's build), -O0, -O1 and -Oz, the split at
+several pairs (Clang's build: -Oz/-O0), and one unit.
 """
 
 import argparse
@@ -34,31 +35,39 @@ BENCH = Path(__file__).resolve().parent
 REPO = BENCH.parent
 FLAGS = ["-std=c++20", "-fPIC", "-ffunction-sections", "-fdata-sections", "-g0"]
 LAYOUTS = [
-    "all -Og=units:-Og",
-    "all -O0=units:-O0",
-    "all -O1=units:-O1",
-    "marks -Og/-O0=units:-Og/-O0",
-    "marks -Oz/-O0=units:-Oz/-O0",
-    "marks -Os/-O0=units:-Os/-O0",
-    "marks -O1/-O0=units:-O1/-O0",
+    "units -Og=units:-Og",
+    "units -O0=units:-O0",
+    "units -O1=units:-O1",
+    "units -Oz=units:-Oz",
+    "split -Og/-O0=split:-Og/-O0",
+    "split -Oz/-O0=split:-Oz/-O0",
+    "split -Os/-O0=split:-Os/-O0",
+    "split -O1/-O0=split:-O1/-O0",
     "one -Og=one:-Og",
     "one -Oz=one:-Oz",
 ]
 
 
-def units():
-    """[(name, optimized, files)] of engine/sources.txt, read as build.rs reads it."""
-    found = []
+def units(split):
+    """[(name, optimized, files)] of engine/sources.txt, read as build.rs reads it: with
+    `split`, the `# optimized:` sources as `core` and the others as `rest`."""
+    found, marked = [], []
     for line in (REPO / "engine" / "sources.txt").read_text().splitlines():
         line = line.strip()
         if line.startswith("# unit:"):
-            words = line.removeprefix("# unit:").split()
-            found.append((words[0], words[1:] == ["optimized"], []))
+            found.append((line.removeprefix("# unit:").split()[0], True, []))
         elif line.startswith("# tools only"):
             break
+        elif line.startswith("# optimized:"):
+            marked += line.removeprefix("# optimized:").split()
         elif line and not line.startswith("#"):
             found[-1][2].append(line)
-    return [unit for unit in found if unit[2]]
+    found = [unit for unit in found if unit[2]]
+    if not split:
+        return found
+    every = [f for _, _, files in found for f in files]
+    return [("core", True, [f for f in every if f in marked]),
+            ("rest", False, [f for f in every if f not in marked])]
 
 
 def compile_once(cxx, level, source, out):
@@ -77,11 +86,11 @@ def plan(layout, scratch):
     shape, _, levels = spec.partition(":")
     optimized, _, plain = levels.partition("/")
     plain = plain or optimized
-    listed = units()
+    if shape not in ("units", "split", "one"):
+        sys.exit(f"engine_levels: layout {layout}: `{shape}` is not units, split or one")
+    listed = units(shape == "split")
     if shape == "one":
         listed = [("one", True, [f for _, _, files in listed for f in files])]
-    elif shape != "units":
-        sys.exit(f"engine_levels: layout {layout}: `{shape}` is neither units nor one")
     made = []
     for unit, marked, files in listed:
         source = scratch / f"{name.replace(' ', '_').replace('/', '_')}_{unit}.cpp"

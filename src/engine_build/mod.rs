@@ -30,7 +30,10 @@ use std::time::Duration;
 pub use checks::{check_archive, check_objects, ENTRY_POINTS};
 pub use jobs::{run_jobs, with_free_token, Jobserver};
 pub use toolchain::{check_compiler, Found, Toolchain};
-pub use units::{plugin_units, Unit};
+// plugin_units: for vexo-expand's build, which compiles every unit optimized.
+#[allow(unused_imports)]
+pub use units::plugin_units;
+pub use units::{plugin_layout, Unit};
 
 /// Reads one variable of the build's environment.
 pub type Env<'a> = &'a dyn Fn(&str) -> Option<String>;
@@ -48,8 +51,8 @@ pub type Env<'a> = &'a dyn Fn(&str) -> Option<String>;
 ///
 /// With `mergeable` and a compiler for which one translation unit of every
 /// source costs less than the units one after the other (GCC in the dev
-/// profile, where the unoptimized level saves little), the units are
-/// compiled as one, at the optimized level, unless a second job can start
+/// profile, where every unit compiles at `-Og`), the units are compiled as
+/// one, unless a second job can start
 /// within 20 ms:
 /// in a project whose other jobs hold cargo's tokens, the second unit would
 /// only wait for one, and the standard headers and the code that both units

@@ -169,13 +169,13 @@ impl Toolchain {
     }
 
     /// Sets the optimization levels for a compiler that is Clang (`clang`) or
-    /// not. At opt-level 0 only the units marked `optimized`, the code every
-    /// expansion runs (lexer, tokens, templates, the C ABI), are optimized,
-    /// at the level that costs least to compile for the speed it buys; the
-    /// rest compiles unoptimized (bench/README.md, section 9): GCC `-Og`,
-    /// Clang `-Oz` (its `-Og` is `-O1`, whose inliner more than doubles the
-    /// compile), MSVC `/O1`; the rest `-O0` or `/Od`. Other opt-levels apply
-    /// to every unit.
+    /// not. At opt-level 0, the level that costs least to compile for the
+    /// speed it buys (bench/README.md, section 9): GCC `-Og` for every unit,
+    /// since its `-O0` compiles only a few percent faster and runs six times
+    /// slower; Clang `-Oz` (its `-Og` is `-O1`, whose inliner more than
+    /// doubles the compile) and MSVC `/O1` for the code every expansion runs
+    /// (engine/sources.txt's `# optimized:` sources), `-O0` or `/Od` for the
+    /// rest. Other opt-levels apply to every unit.
     pub fn set_levels(&mut self, clang: bool) {
         let optimized = &mut self.flags[self.level_at];
         if !self.dev {
@@ -185,20 +185,25 @@ impl Toolchain {
         let (fast, plain) = match (self.msvc, clang) {
             (true, _) => ("-O1", "-Od"),
             (false, true) => ("-Oz", "-O0"),
-            (false, false) => ("-Og", "-O0"),
+            (false, false) => ("-Og", "-Og"),
         };
         *optimized = fast.to_owned();
         self.plain_level = plain.to_owned();
     }
 
+    /// Whether the optimized sources and the others compile at different
+    /// levels, as two units of their own ([`super::plugin_layout`]).
+    pub fn splits_levels(&self) -> bool {
+        self.flags[self.level_at] != self.plain_level
+    }
+
     /// Whether one translation unit of every source compiles in less time
     /// than the units one after the other: with GCC in the dev profile,
-    /// whose `-O0` compiles the unoptimized unit only a few percent faster
-    /// than `-Og`; not with Clang or MSVC, whose unoptimized level saves
-    /// more than a second parse of the headers costs (bench/README.md,
-    /// section 9), nor at other opt-levels, not measured.
+    /// where every unit compiles at `-Og`; not with Clang or MSVC, whose
+    /// unoptimized unit saves more than a second parse of the headers costs
+    /// (bench/README.md, section 9), nor at other opt-levels, not measured.
     pub fn merges_units(&self) -> bool {
-        self.dev && !self.msvc && self.flags[self.level_at] == "-Og"
+        self.dev && !self.msvc && !self.splits_levels()
     }
 
     /// The flags of a unit's compile.

@@ -5,32 +5,24 @@
 pub struct Unit {
     pub name: String,
     pub files: Vec<String>,
-    /// Marked `optimized`: compiled for speed even in the dev profile.
+    /// Compiled at the optimized level; otherwise at the compiler's plain
+    /// level (`Toolchain::plain_level`).
     pub optimized: bool,
 }
 
 /// The units of engine/sources.txt that the plug-in links: a `# unit: NAME`
-/// line starts a unit (`# unit: NAME optimized` one marked optimized), a `# tools only` line starts the sources that only the
-/// CMake build's tools and tests use, and other comments are skipped.
+/// line starts a unit, a `# tools only` line starts the sources that only
+/// the CMake build's tools and tests use, and other comments are skipped.
+/// Every unit is optimized; [`plugin_layout`] gives the units of a build
+/// whose levels differ.
 pub fn plugin_units(listed: &str) -> Result<Vec<Unit>, String> {
     let mut units: Vec<Unit> = Vec::new();
     for line in listed.lines().map(str::trim) {
-        if let Some(named) = line.strip_prefix("# unit:") {
-            let mut words = named.split_whitespace();
-            let name = words.next().unwrap_or("").to_owned();
-            let optimized = match words.next() {
-                None => false,
-                Some("optimized") => true,
-                Some(word) => {
-                    return Err(format!(
-                    "engine/sources.txt: `{line}`: `{word}` is no mark of a unit (`optimized` is)"
-                ))
-                }
-            };
+        if let Some(name) = line.strip_prefix("# unit:") {
             units.push(Unit {
-                name,
+                name: name.trim().to_owned(),
                 files: Vec::new(),
-                optimized,
+                optimized: true,
             });
         } else if line.starts_with("# tools only") {
             break;
@@ -47,4 +39,52 @@ pub fn plugin_units(listed: &str) -> Result<Vec<Unit>, String> {
     }
     units.retain(|unit| !unit.files.is_empty());
     Ok(units)
+}
+
+/// The units of a build: with `split` (a compiler whose plain level is not
+/// its optimized one), the sources that `# optimized:` lines name, as one
+/// optimized unit `core`, and the others as `rest`, in the list's order;
+/// otherwise the listed units. A name on an `# optimized:` line that is not
+/// listed is an error.
+pub fn plugin_layout(listed: &str, split: bool) -> Result<Vec<Unit>, String> {
+    let units = plugin_units(listed)?;
+    if !split {
+        return Ok(units);
+    }
+    let mut marked: Vec<&str> = Vec::new();
+    for line in listed.lines().map(str::trim) {
+        if line.starts_with("# tools only") {
+            break;
+        }
+        if let Some(names) = line.strip_prefix("# optimized:") {
+            marked.extend(names.split_whitespace());
+        }
+    }
+    let mut core = Unit {
+        name: "core".to_owned(),
+        files: Vec::new(),
+        optimized: true,
+    };
+    let mut rest = Unit {
+        name: "rest".to_owned(),
+        files: Vec::new(),
+        optimized: false,
+    };
+    for file in units.into_iter().flat_map(|unit| unit.files) {
+        match marked.contains(&file.as_str()) {
+            true => core.files.push(file),
+            false => rest.files.push(file),
+        }
+    }
+    for name in &marked {
+        if !core.files.iter().any(|file| file == name) {
+            return Err(format!(
+                "engine/sources.txt: `{name}` is marked optimized but not listed in a unit"
+            ));
+        }
+    }
+    Ok([core, rest]
+        .into_iter()
+        .filter(|unit| !unit.files.is_empty())
+        .collect())
 }

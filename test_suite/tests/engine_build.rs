@@ -45,7 +45,7 @@ const BASE: Case = Case {
     compiler: &["c++"],
     with: &[],
     without: &[],
-    plain: "-O0",
+    plain: "-Og",
     runtime: Some("stdc++"),
     archiver: &["ar"],
     archive: "libvexo_engine.a",
@@ -70,9 +70,9 @@ const CASES: &[Case] = &[
         with: &["-std=c++20", "-Og", "-fPIC", "-ffunction-sections", "-g0", "-m64", "-I/engine-root"],
         without: &["-w"], ..BASE
     },
-    // In the dev profile, the optimized unit at the level that costs the
-    // compiler least for its speed (GCC -Og, Clang -Oz), the rest at -O0;
-    // other opt-levels for every unit.
+    // In the dev profile, the level that costs the compiler least for its
+    // speed: GCC -Og for every unit, Clang -Oz for the optimized unit and -O0
+    // for the rest; other opt-levels for every unit.
     Case {
         vars: &[("OPT_LEVEL", "3"), ("DEBUG", "true")], with: &["-O3", "-g"], without: &["-Og", "-g0"],
         plain: "-O3", ..BASE
@@ -80,14 +80,17 @@ const CASES: &[Case] = &[
     Case { vars: &[("OPT_LEVEL", "z")], with: &["-Os"], plain: "-Os", ..BASE },
     Case {
         vars: &[("CXX", "ccache clang++"), ("CXXFLAGS", "-stdlib=libc++")], compiler: &["ccache", "clang++"],
-        with: &["-stdlib=libc++", "-std=c++20", "-Oz"], without: &["-Og"], runtime: Some("c++"), ..BASE
+        with: &["-stdlib=libc++", "-std=c++20", "-Oz"], without: &["-Og"], plain: "-O0", runtime: Some("c++"), ..BASE
     },
     Case {
         vars: &[("CXX", "clang++-14"), ("OPT_LEVEL", "1")], compiler: &["clang++-14"], with: &["-O1"],
         plain: "-O1", ..BASE
     },
     Case { vars: &[("CXXFLAGS", "-stdlib=libc++ -stdlib=libstdc++")], runtime: Some("stdc++"), ..BASE },
-    Case { vars: &[("CXX", "clang++ -stdlib=libc++")], compiler: &["clang++", "-stdlib=libc++"], runtime: Some("c++"), ..BASE },
+    Case {
+        vars: &[("CXX", "clang++ -stdlib=libc++")], compiler: &["clang++", "-stdlib=libc++"], plain: "-O0",
+        runtime: Some("c++"), ..BASE
+    },
     Case { vars: &[("RUSTC_WRAPPER", "/opt/bin/sccache")], compiler: &["/opt/bin/sccache", "c++"], ..BASE },
     Case {
         vars: &[("RUSTC_WRAPPER", "sccache"), ("CXX", "ccache g++")], compiler: &["ccache", "g++"], ..BASE
@@ -98,7 +101,7 @@ const CASES: &[Case] = &[
                 ("CXXFLAGS", "-DPLAIN"), ("CXXFLAGS_x86_64_unknown_linux_gnu", "-DSUFFIXED")],
         compiler: &["g++-12"], with: &["-DPLAIN", "-DSUFFIXED"], ..BASE
     },
-    Case { vars: &[("HOST_CXX", "clang++"), ("CXX", "g++")], compiler: &["clang++"], ..BASE },
+    Case { vars: &[("HOST_CXX", "clang++"), ("CXX", "g++")], compiler: &["clang++"], plain: "-O0", ..BASE },
     Case { vars: &[("CXX", "  ")], compiler: &["c++"], ..BASE },
     Case { vars: &[("CXXSTDLIB", "c++")], runtime: Some("c++"), ..BASE },
     Case { vars: &[("CXXSTDLIB", "")], runtime: None, ..BASE },
@@ -136,7 +139,7 @@ const CASES: &[Case] = &[
     },
     Case {
         target: MINGW, vars: &[("HOST", LINUX), ("TARGET_CXX", "clang++"), ("HOST_CXX", "g++")],
-        compiler: &["clang++"], with: &["-Oz"], archiver: &["x86_64-w64-mingw32-ar"], ..BASE
+        compiler: &["clang++"], with: &["-Oz"], plain: "-O0", archiver: &["x86_64-w64-mingw32-ar"], ..BASE
     },
     // apple: libc++, the architecture, the deployment target (rustc's default
     // when the variable is unset).
@@ -339,34 +342,51 @@ fn units_of_the_source_list() {
         );
     }
 
-    assert!(
-        units.iter().any(|unit| unit.optimized) && units.iter().any(|unit| !unit.optimized),
-        "the code every expansion runs is optimized, the rest not"
-    );
-
-    let sample = "# a comment\n# unit: a\nx.cpp\n\n# unit: empty\n# unit: b optimized\ny.cpp\nz.cpp\n# tools only\nt.cpp\n";
-    let units = engine_build::plugin_units(sample).unwrap();
-    let shape: Vec<(&str, bool, Vec<&str>)> = units
+    // Where the levels differ: the code every expansion runs in one
+    // optimized unit, the rest in one other, every listed source once.
+    let split = engine_build::plugin_layout(&listed, true).unwrap();
+    let shape: Vec<(&str, bool)> = split
         .iter()
-        .map(|u| {
-            (
-                u.name.as_str(),
-                u.optimized,
-                u.files.iter().map(String::as_str).collect(),
-            )
-        })
+        .map(|u| (u.name.as_str(), u.optimized))
         .collect();
+    assert_eq!(shape, [("core", true), ("rest", false)]);
+    let mut all: Vec<&String> = units.iter().flat_map(|u| &u.files).collect();
+    let mut again: Vec<&String> = split.iter().flat_map(|u| &u.files).collect();
+    all.sort();
+    again.sort();
+    assert_eq!(all, again);
+    assert!(split[0].files.iter().any(|f| f.ends_with("lexer.cpp")));
+
+    let sample = "# a comment\n# unit: a\nx.cpp\nw.cpp\n\n# unit: empty\n# unit: b\ny.cpp\nz.cpp\n\
+                  # optimized: z.cpp\n# optimized: x.cpp\n# tools only\nt.cpp\n# optimized: t.cpp\n";
+    let shape = |units: Vec<engine_build::Unit>| -> Vec<(String, bool, Vec<String>)> {
+        units
+            .into_iter()
+            .map(|u| (u.name, u.optimized, u.files))
+            .collect()
+    };
+    let owned = |names: &[&str]| -> Vec<String> { names.iter().map(|n| n.to_string()).collect() };
     assert_eq!(
-        shape,
+        shape(engine_build::plugin_units(sample).unwrap()),
         [
-            ("a", false, vec!["x.cpp"]),
-            ("b", true, vec!["y.cpp", "z.cpp"])
+            ("a".to_owned(), true, owned(&["x.cpp", "w.cpp"])),
+            ("b".to_owned(), true, owned(&["y.cpp", "z.cpp"]))
         ]
     );
-    let error = engine_build::plugin_units("# unit: a fast\nx.cpp\n")
+    assert_eq!(
+        shape(engine_build::plugin_layout(sample, true).unwrap()),
+        [
+            ("core".to_owned(), true, owned(&["x.cpp", "z.cpp"])),
+            ("rest".to_owned(), false, owned(&["w.cpp", "y.cpp"]))
+        ]
+    );
+    let error = engine_build::plugin_layout("# unit: a\nx.cpp\n# optimized: y.cpp\n", true)
         .err()
         .unwrap();
-    assert!(error.contains("`fast` is no mark of a unit"), "{error}");
+    assert!(
+        error.contains("`y.cpp` is marked optimized but not listed"),
+        "{error}"
+    );
     let error = engine_build::plugin_units("orphan.cpp\n# unit: a\n")
         .err()
         .unwrap();
@@ -385,15 +405,15 @@ fn the_levels_follow_what_the_compiler_says_it_is() {
     use std::os::unix::fs::PermissionsExt;
     let dir = std::env::temp_dir().join(format!("vexo-levels-{}", std::process::id()));
     std::fs::create_dir_all(&dir).unwrap();
-    for (name, says, optimized) in [
+    for (name, says, levels) in [
         (
             "c++",
             "Apple clang version 15.0.0 (clang-1500.3.9.4)",
-            "-Oz",
+            ("-Oz", "-O0"),
         ),
-        ("cc-wrapper", "FreeBSD clang version 16.0.6", "-Oz"),
-        ("clang++", "g++ (GCC) 13.2.0", "-Og"),
-        ("g++", "g++ (Debian 12.2.0-14) 12.2.0", "-Og"),
+        ("cc-wrapper", "FreeBSD clang version 16.0.6", ("-Oz", "-O0")),
+        ("clang++", "g++ (GCC) 13.2.0", ("-Og", "-Og")),
+        ("g++", "g++ (Debian 12.2.0-14) 12.2.0", ("-Og", "-Og")),
     ] {
         let program = dir.join(name);
         std::fs::write(&program, format!("#!/bin/sh\necho '{says}'\n")).unwrap();
@@ -417,11 +437,14 @@ fn the_levels_follow_what_the_compiler_says_it_is() {
             Ok(()),
             "{name}"
         );
-        let levels = (
+        let plain = toolchain.unit_flags(false);
+        let got = (
             toolchain.flags[toolchain.level_at].as_str(),
-            toolchain.unit_flags(false)[toolchain.level_at].clone(),
+            plain[toolchain.level_at].as_str(),
         );
-        assert_eq!(levels, (optimized, "-O0".to_owned()), "{name} says {says}");
+        assert_eq!(got, levels, "{name} says {says}");
+        assert_eq!(toolchain.splits_levels(), levels.0 != levels.1, "{name}");
+        assert_eq!(toolchain.merges_units(), levels.0 == levels.1, "{name}");
     }
     let _ = std::fs::remove_dir_all(&dir);
 }
