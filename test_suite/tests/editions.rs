@@ -8,22 +8,11 @@
 //! that import also needs the `extern crate` at the root, as every import of
 //! a crate does there.)
 
-use std::path::{Path, PathBuf};
-use std::process::Command;
+mod built;
 
-/// The newest file in `dir` whose name starts with `prefix` and ends with
-/// `suffix`: an artifact that cargo built for this test.
-fn newest_artifact(dir: &Path, prefix: &str, suffix: &str) -> PathBuf {
-    std::fs::read_dir(dir)
-        .unwrap()
-        .map(|entry| entry.unwrap().path())
-        .filter(|path| {
-            let name = path.file_name().unwrap().to_string_lossy();
-            name.starts_with(prefix) && name.ends_with(suffix)
-        })
-        .max_by_key(|path| path.metadata().unwrap().modified().unwrap())
-        .unwrap_or_else(|| panic!("no {prefix}*{suffix} in {}", dir.display()))
-}
+use built::newest_artifact;
+use std::path::PathBuf;
+use std::process::Command;
 
 /// Builds crates with the plug-in and the library as cargo built them.
 struct Compiler {

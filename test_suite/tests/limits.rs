@@ -79,20 +79,10 @@ extern "C" int pthread_create(pthread_t* thread, const pthread_attr_t* attr, voi
 }
 "#;
 
-/// The newest file in `dir` whose name starts with `prefix` and ends with
-/// `suffix`: an artifact that cargo built for this test.
 #[cfg(all(target_os = "linux", target_env = "gnu"))]
-fn newest_artifact(dir: &std::path::Path, prefix: &str, suffix: &str) -> std::path::PathBuf {
-    std::fs::read_dir(dir)
-        .unwrap()
-        .map(|entry| entry.unwrap().path())
-        .filter(|path| {
-            let name = path.file_name().unwrap().to_string_lossy();
-            name.starts_with(prefix) && name.ends_with(suffix)
-        })
-        .max_by_key(|path| path.metadata().unwrap().modified().unwrap())
-        .unwrap_or_else(|| panic!("no {prefix}*{suffix} in {}", dir.display()))
-}
+mod built;
+#[cfg(all(target_os = "linux", target_env = "gnu"))]
+use built::newest_artifact;
 
 /// The compiler runs the plug-in that this test suite was built with, the
 /// thread for deep input refused: a type 100 levels deep gets the message
