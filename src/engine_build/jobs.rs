@@ -88,11 +88,17 @@ struct Shared<J> {
     waiting: usize,
     lent: usize,
     done: bool,
+    /// Whether a helper has read a token.
+    holding: bool,
 }
 
 /// Runs every job, at most `workers` at once: the first on the token the
 /// build script holds, each other one on a token taken from `jobserver`
 /// (without one, they run one at a time). Returns the jobs' errors.
+///
+/// With `instead` (one job that does what all of them do, and a grace), the
+/// jobs run only if a helper holds a token within the grace; otherwise that
+/// one job runs alone, and a token that comes later goes back at once.
 ///
 /// Helpers wait for tokens in blocking reads. When the jobs are done, the
 /// scheduler writes one token for each helper still waiting, so that each
@@ -101,6 +107,7 @@ struct Shared<J> {
 /// none is lost or made up.
 pub fn run_jobs<J: Send>(
     jobs: Vec<J>,
+    instead: Option<(J, Duration)>,
     workers: usize,
     jobserver: Option<&Jobserver>,
     run: &(dyn Fn(J) -> Result<(), String> + Sync),
@@ -116,6 +123,7 @@ pub fn run_jobs<J: Send>(
         waiting: 0,
         lent: 0,
         done: false,
+        holding: false,
     });
     let finished = Condvar::new();
     let errors = Mutex::new(Vec::new());
@@ -147,7 +155,11 @@ pub fn run_jobs<J: Send>(
                         return;
                     }
                     match token {
-                        Some(_) => state.queue.pop(),
+                        Some(_) => {
+                            state.holding = true;
+                            finished.notify_all();
+                            state.queue.pop()
+                        }
                         None => return,
                     }
                 };
@@ -160,6 +172,25 @@ pub fn run_jobs<J: Send>(
             });
         }
 
+        // The one job instead, unless a helper gets a token in time.
+        if let Some((whole, grace)) = instead {
+            let state = shared.lock().unwrap();
+            let waited = match helpers {
+                0 => state,
+                _ => {
+                    finished
+                        .wait_timeout_while(state, grace, |s| !s.holding)
+                        .unwrap()
+                        .0
+                }
+            };
+            let mut state = waited;
+            if !state.holding {
+                state.queue.clear();
+                drop(state);
+                record(run(whole));
+            }
+        }
         // The build script's own token.
         loop {
             let job = shared.lock().unwrap().queue.pop();
@@ -181,50 +212,4 @@ pub fn run_jobs<J: Send>(
         }
     });
     errors.into_inner().unwrap()
-}
-
-/// Runs `then` with whether cargo had a token free for a second job: one
-/// read from `jobserver` within `grace` (and given back at once). Without a
-/// jobserver there is none.
-///
-/// The read blocks, so a helper makes it. A token that comes too late goes
-/// back as soon as it comes. If the helper still waits when `then` has
-/// ended, one token is written to wake it, which the token it then reads
-/// stands for: as in [`run_jobs`], every token read is matched by one
-/// written.
-pub fn with_free_token<R>(
-    jobserver: Option<&Jobserver>,
-    grace: Duration,
-    then: impl FnOnce(bool) -> R,
-) -> R {
-    let Some(jobserver) = jobserver else {
-        return then(false);
-    };
-    // (the helper still waits for its read, it read a token, a token was
-    // written to wake it)
-    let state = Mutex::new((true, false, false));
-    let read = Condvar::new();
-    std::thread::scope(|scope| {
-        scope.spawn(|| {
-            let token = jobserver.acquire();
-            let mut state = state.lock().unwrap();
-            *state = (false, token.is_some(), state.2);
-            read.notify_all();
-            if let (Some(token), false) = (token, state.2) {
-                jobserver.release(token);
-            }
-        });
-        let free = {
-            let waited = state.lock().unwrap();
-            let (waited, _) = read.wait_timeout_while(waited, grace, |s| s.0).unwrap();
-            waited.1
-        };
-        let result = then(free);
-        let mut state = state.lock().unwrap();
-        if state.0 {
-            state.2 = true;
-            jobserver.release(b'+');
-        }
-        result
-    })
 }

@@ -51,13 +51,17 @@ pub fn plugin_layout(listed: &str, split: bool) -> Result<Vec<Unit>, String> {
     if !split {
         return Ok(units);
     }
+    // Plain loops: the build script compiles each iterator adapter it names.
     let mut marked: Vec<&str> = Vec::new();
-    for line in listed.lines().map(str::trim) {
+    for line in listed.lines() {
+        let line = line.trim();
         if line.starts_with("# tools only") {
             break;
         }
         if let Some(names) = line.strip_prefix("# optimized:") {
-            marked.extend(names.split_whitespace());
+            for name in names.split_whitespace() {
+                marked.push(name);
+            }
         }
     }
     let mut core = Unit {
@@ -70,21 +74,26 @@ pub fn plugin_layout(listed: &str, split: bool) -> Result<Vec<Unit>, String> {
         files: Vec::new(),
         optimized: false,
     };
-    for file in units.into_iter().flat_map(|unit| unit.files) {
-        match marked.contains(&file.as_str()) {
-            true => core.files.push(file),
-            false => rest.files.push(file),
+    for unit in units {
+        for file in unit.files {
+            match marked.contains(&file.as_str()) {
+                true => core.files.push(file),
+                false => rest.files.push(file),
+            }
         }
     }
     for name in &marked {
-        if !core.files.iter().any(|file| file == name) {
+        if !core.files.contains(&name.to_string()) {
             return Err(format!(
                 "engine/sources.txt: `{name}` is marked optimized but not listed in a unit"
             ));
         }
     }
-    Ok([core, rest]
-        .into_iter()
-        .filter(|unit| !unit.files.is_empty())
-        .collect())
+    let mut layout = Vec::new();
+    for unit in [core, rest] {
+        if !unit.files.is_empty() {
+            layout.push(unit);
+        }
+    }
+    Ok(layout)
 }

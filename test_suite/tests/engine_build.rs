@@ -516,8 +516,12 @@ fn jobs_take_and_give_back_the_jobserver_tokens() {
             AtomicUsize::new(0),
             AtomicUsize::new(0),
         );
-        let errors =
-            engine_build::run_jobs((0..6).collect(), workers, Some(&jobserver), &|job: u32| {
+        let errors = engine_build::run_jobs(
+            (0..6).collect(),
+            None,
+            workers,
+            Some(&jobserver),
+            &|job: u32| {
                 let now = running.fetch_add(1, Ordering::SeqCst) + 1;
                 most.fetch_max(now, Ordering::SeqCst);
                 std::thread::sleep(std::time::Duration::from_millis(30));
@@ -528,7 +532,8 @@ fn jobs_take_and_give_back_the_jobserver_tokens() {
                 } else {
                     Ok(())
                 }
-            });
+            },
+        );
         assert_eq!(errors, ["job 4 failed"]);
         assert_eq!(ran.load(Ordering::SeqCst), 6);
         let most = most.load(Ordering::SeqCst);
@@ -552,23 +557,25 @@ fn jobs_take_and_give_back_the_jobserver_tokens() {
     std::fs::remove_dir_all(&dir).ok();
 }
 
-/// Whether a token is free for a second job, on a named FIFO: yes when one
-/// waits there, no when none comes in time, and every token back in the
-/// pool afterwards, also one that comes too late.
+/// With one job that does what all do: the jobs run when a helper gets a
+/// token within the grace, that one job alone when none comes in time or
+/// there is no jobserver, and every token is back in the pool afterwards,
+/// also one that comes too late (while the one job runs).
 #[cfg(unix)]
 #[test]
-fn a_free_token_is_seen_and_given_back() {
+fn one_job_instead_where_no_token_is_free() {
     use std::io::{Read, Write};
+    use std::sync::Mutex;
     use std::time::Duration;
 
-    let dir = std::env::temp_dir().join(format!("vexo-free-token-{}", std::process::id()));
+    let dir = std::env::temp_dir().join(format!("vexo-instead-{}", std::process::id()));
     std::fs::create_dir_all(&dir).unwrap();
-    // (tokens in the pool, tokens written while the build compiles, free)
-    for (tokens, late, free) in [
-        (0usize, 0usize, false),
-        (1, 0, true),
-        (2, 0, true),
-        (0, 1, false),
+    // (tokens in the pool, tokens given back by another job meanwhile, what runs)
+    for (tokens, late, ran) in [
+        (0usize, 0usize, vec![9]),
+        (1, 0, vec![1, 2]),
+        (2, 0, vec![1, 2]),
+        (0, 1, vec![9]),
     ] {
         let fifo = dir.join(format!("fifo-{tokens}-{late}"));
         assert!(std::process::Command::new("mkfifo")
@@ -585,16 +592,28 @@ fn a_free_token_is_seen_and_given_back() {
         let flags = format!("--jobserver-auth=fifo:{}", fifo.display());
         let env = |name: &str| (name == "CARGO_MAKEFLAGS").then(|| flags.clone());
         let jobserver = engine_build::Jobserver::from_env(&env).unwrap();
-        let seen =
-            // Long enough for a loaded machine where a token waits: the wait
-            // ends as soon as it is read.
-            engine_build::with_free_token(Some(&jobserver), Duration::from_millis(if free { 10_000 } else { 50 }), |seen| {
-                // A token another job gives back while the build compiles.
-                (&pool).write_all(&vec![b'|'; late]).unwrap();
-                std::thread::sleep(Duration::from_millis(50));
-                seen
-            });
-        assert_eq!(seen, free, "{tokens} tokens, {late} late");
+        // Long enough for a loaded machine where a token waits: the wait ends
+        // as soon as a helper reads one.
+        let grace = Duration::from_millis(if tokens > 0 { 10_000 } else { 50 });
+        let done = Mutex::new(Vec::new());
+        let errors = engine_build::run_jobs(
+            vec![1u32, 2],
+            Some((9, grace)),
+            2,
+            Some(&jobserver),
+            &|job| {
+                if job == 9 {
+                    (&pool).write_all(&vec![b'|'; late]).unwrap();
+                    std::thread::sleep(Duration::from_millis(50));
+                }
+                done.lock().unwrap().push(job);
+                Ok(())
+            },
+        );
+        assert!(errors.is_empty());
+        let mut done = done.into_inner().unwrap();
+        done.sort();
+        assert_eq!(done, ran, "{tokens} tokens, {late} late");
         pool.write_all(b"$").unwrap();
         let mut left = Vec::new();
         let mut byte = [0u8];
@@ -607,11 +626,14 @@ fn a_free_token_is_seen_and_given_back() {
             "{tokens} tokens, {late} late: {left:?}"
         );
     }
-    assert!(!engine_build::with_free_token(
-        None,
-        Duration::from_millis(1),
-        |seen| seen
-    ));
+    let done = Mutex::new(Vec::new());
+    let errors =
+        engine_build::run_jobs(vec![1u32, 2], Some((9, Duration::ZERO)), 2, None, &|job| {
+            done.lock().unwrap().push(job);
+            Ok(())
+        });
+    assert!(errors.is_empty());
+    assert_eq!(done.into_inner().unwrap(), [9], "without a jobserver");
     std::fs::remove_dir_all(&dir).ok();
 }
 
@@ -654,7 +676,7 @@ fn the_units_compile_as_one() {
 fn without_a_jobserver_jobs_run_one_at_a_time() {
     use std::sync::atomic::{AtomicUsize, Ordering};
     let (running, most) = (AtomicUsize::new(0), AtomicUsize::new(0));
-    let errors = engine_build::run_jobs((0..4).collect(), 8, None, &|_job: u32| {
+    let errors = engine_build::run_jobs((0..4).collect(), None, 8, None, &|_job: u32| {
         most.fetch_max(running.fetch_add(1, Ordering::SeqCst) + 1, Ordering::SeqCst);
         std::thread::sleep(std::time::Duration::from_millis(10));
         running.fetch_sub(1, Ordering::SeqCst);
