@@ -4,22 +4,25 @@
 //! two builds never disagree about what the engine is. Each unit of the list
 //! is one generated translation unit that includes its sources, so the
 //! standard headers, which take most of a small file's compile time, are
-//! parsed once per unit instead of once per file. The units compile side by
-//! side, as many as cargo's jobserver gives tokens for, and their objects go
-//! into one archive, once their bytes show that the plug-in will load:
+//! parsed once per unit instead of once per file. Where the compiler's
+//! unoptimized level is much cheaper (Clang, MSVC), the code every expansion
+//! runs is one optimized unit and the rest one unoptimized unit, in the dev
+//! profile. The units compile side by side, as many as cargo's jobserver gives tokens
+//! for; with GCC, where no token is free at once, as one unit. Their objects
+//! go into one archive, once their bytes show that the plug-in will load:
 //! objects of machine code that name the engine's entry points, and no
 //! runtime that a compiler plug-in cannot have. Until then nothing is
-//! printed, so that a failed check is the first thing the user reads. src/engine_build.rs holds the choices
-//! (compiler, flags, archiver, runtime library, the jobserver) and the
-//! checks; bench/README.md has what the build costs and why it calls the
-//! compiler itself.
+//! printed, so that a failed check is the first thing the user reads.
+//! src/engine_build/ holds the choices (compiler, flags, archiver, runtime
+//! library, the jobserver) and the checks; bench/README.md has what the
+//! build costs and why it calls the compiler itself.
 
 use std::cell::RefCell;
 use std::env;
 use std::fs;
 use std::path::{Path, PathBuf};
 
-#[path = "src/engine_build.rs"]
+#[path = "src/engine_build/mod.rs"]
 mod engine_build;
 
 use engine_build::{BuildFailure, Found, Jobserver, Toolchain};
@@ -45,12 +48,12 @@ fn main() {
         env::var(name).ok()
     };
     let target = cargo_var("TARGET");
-    let toolchain = Toolchain::new(&env, &root, &|tool| find_msvc(&target, tool));
+    let mut toolchain = Toolchain::new(&env, &root, &|tool| find_msvc(&target, tool));
 
     // Nothing is printed before the checks pass, so that a user whose build
     // cannot make a working plug-in reads why first; cargo's directives wait
     // in `said`.
-    check(engine_build::check_compiler(&toolchain));
+    check(engine_build::check_compiler(&mut toolchain));
     let jobserver = Jobserver::from_env(&env);
     let mut said: Vec<String> = Vec::new();
     for name in read.borrow().iter() {
@@ -62,7 +65,8 @@ fn main() {
     watch_headers(&root.join("engine"), &mut said);
     let listed =
         fs::read_to_string(&list).unwrap_or_else(|e| panic!("cannot read {}: {e}", list.display()));
-    let units = engine_build::plugin_units(&listed).unwrap_or_else(|e| panic!("{e}"));
+    let units = engine_build::plugin_layout(&listed, toolchain.splits_levels())
+        .unwrap_or_else(|e| panic!("{e}"));
 
     let workers = env::var("NUM_JOBS")
         .ok()
@@ -76,6 +80,7 @@ fn main() {
         jobserver.as_ref(),
         workers,
         &engine_build::ENTRY_POINTS,
+        true,
     ) {
         Ok(built) => {
             said.extend(built.said);

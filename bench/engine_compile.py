@@ -8,8 +8,12 @@ Usage: bench/engine_compile.py [--runs N] [--cxx CXX] [--opt FLAG] [--files]
 Makes the translation units that build.rs makes from engine/sources.txt (one
 per `# unit:` group, including its sources; the tools-only sources left out)
 and compiles them with build.rs's flags for the dev profile (`-std=c++20
--fPIC -ffunction-sections -fdata-sections -Og -g0 -c`). For each unit it
-prints:
+-fPIC -ffunction-sections -fdata-sections LEVEL -g0 -c`), where LEVEL is
+build.rs's for the unit and the compiler: with GCC the listed units at -Og;
+with Clang, where the list has `# optimized:` lines, those sources as one
+unit at -Oz and the others as one at -O0, and otherwise the listed units at
+-Og (the build before the marks); --opt FLAG takes FLAG for every unit
+instead. For each unit it prints:
 
   - the compile's CPU time (user plus system) and wall time, fastest and
     median of --runs compiles, interleaved with the same unit's front end
@@ -58,20 +62,45 @@ PHASES = ["phase setup", "phase parsing", "phase lang. deferred", "phase opt and
           "phase last asm", "phase finalize"]
 
 
-def plugin_units(root=REPO):
-    """The units of engine/sources.txt that the plug-in links, read as build.rs reads them."""
+def plugin_units(root=REPO, clang=False):
+    """The units of engine/sources.txt that the plug-in links, read as build.rs reads them:
+    for Clang, where the tree's list has `# optimized:` lines, the optimized sources as
+    `core` and the others as `rest`; otherwise the listed units."""
     units = {}
+    marked = []
     name = None
     for line in (root / "engine" / "sources.txt").read_text().splitlines():
         line = line.strip()
         if line.startswith("# unit:"):
-            name = line.removeprefix("# unit:").strip()
+            name = line.removeprefix("# unit:").split()[0]
             units[name] = []
         elif line.startswith("# tools only"):
             break
+        elif line.startswith("# optimized:"):
+            marked += line.removeprefix("# optimized:").split()
         elif line and not line.startswith("#"):
             units[name].append(line)
-    return {n: files for n, files in units.items() if files}
+    units = {n: files for n, files in units.items() if files}
+    if clang and marked:
+        every = [f for files in units.values() for f in files]
+        return {"core": [f for f in every if f in marked], "rest": [f for f in every if f not in marked]}
+    return units
+
+
+def is_clang(cxx):
+    version = subprocess.run(cxx + ["--version"], capture_output=True, text=True).stdout
+    return "clang" in version.splitlines()[0]
+
+
+def level(root, name, clang, forced):
+    """The optimization flag that build.rs gives unit `name` of the tree at `root` in the dev
+    profile: -Og, but for Clang where the list marks optimized sources, -Oz for `core` and
+    -O0 for `rest`."""
+    if forced:
+        return forced
+    if clang and set(plugin_units(root, True)) == {"core", "rest"}:
+        return "-Oz" if name == "core" else "-O0"
+    return "-Og"
 
 
 def including(paths):
@@ -203,51 +232,67 @@ def instructions(cxx, flags, source, out, root):
     return sum(int(m) for m in re.findall(r"Collected : (\d+)", child.stderr))
 
 
-def compare(cxx, flags, against, runs, scratch, count=False):
+def compare(cxx, forced, against, runs, scratch, count=False):
     """The units of this tree and of `against`, compiled interleaved; with
-    `count`, also their instructions."""
+    `count`, also their instructions. The trees' units may differ: the two
+    trees' units are paired in list order (the first with the first), and
+    the sum of every unit of a run is compared too."""
     trees = {"this tree": REPO, "against": against}
-    units = {tree: plugin_units(root) for tree, root in trees.items()}
-    names = [n for n in units["this tree"] if n in units["against"]]
+    clang = is_clang(cxx)
+    units = {tree: plugin_units(root, clang) for tree, root in trees.items()}
     sources = {}
     for tree, root in trees.items():
-        for name in names:
+        for name in units[tree]:
             unit = scratch / f"vexo_{name}_{tree.replace(' ', '_')}.cpp"
             unit.write_text(including(root / f for f in units[tree][name]))
             sources[(tree, name)] = unit
+    flags = {key: [level(trees[key[0]], key[1], clang, forced), "-g0"] for key in sources}
     cpus = {key: [] for key in sources}
     keys = list(sources)
     for run in range(runs):
         for key in keys if run % 2 == 0 else keys[::-1]:
-            cpu, _, _ = compile_once(cxx, flags, sources[key], scratch / "out.o", root=trees[key[0]])
+            cpu, _, _ = compile_once(cxx, flags[key], sources[key], scratch / "out.o",
+                                     root=trees[key[0]])
             cpus[key].append(cpu)
     print(f"\nthis tree {REPO} against {against}: CPU seconds of {runs} compiles each, interleaved")
-    print(f"{'unit':10} {'this min':>9} {'against min':>12} {'ratio':>6}   "
+    print(f"{'unit (this / against)':24} {'this min':>9} {'against min':>12} {'ratio':>6}   "
           f"{'this med':>9} {'against med':>12} {'ratio':>6}")
-    for name in names:
-        this, other = cpus[("this tree", name)], cpus[("against", name)]
-        print(f"{name:10} {min(this):9.2f} {min(other):12.2f} {min(this) / min(other):6.3f}   "
+
+    def row(name, this, other):
+        print(f"{name:24} {min(this):9.2f} {min(other):12.2f} {min(this) / min(other):6.3f}   "
               f"{statistics.median(this):9.2f} {statistics.median(other):12.2f} "
               f"{statistics.median(this) / statistics.median(other):6.3f}")
-        for tree in trees:
-            print(f"  {tree}: {', '.join(units[tree][name])}")
+
+    pairs = list(zip(units["this tree"], units["against"]))
+    for this, other in pairs:
+        row(f"{this} / {other}", cpus[("this tree", this)], cpus[("against", other)])
+        for tree, name in (("this tree", this), ("against", other)):
+            print(f"  {tree} ({' '.join(flags[(tree, name)])}): {', '.join(units[tree][name])}")
+    # Every unit of a run together.
+    totals = {tree: [sum(cpus[(tree, n)][r] for n in units[tree]) for r in range(runs)]
+              for tree in trees}
+    row("all units", totals["this tree"], totals["against"])
     if not count:
         return
     with concurrent.futures.ThreadPoolExecutor() as pool:
-        counted = {key: pool.submit(instructions, cxx, flags, sources[key], scratch / f"{i}.o", trees[key[0]])
+        counted = {key: pool.submit(instructions, cxx, flags[key], sources[key], scratch / f"{i}.o",
+                                    trees[key[0]])
                    for i, key in enumerate(keys)}
         print(f"\ninstructions of one compile (callgrind), millions")
-        print(f"{'unit':10} {'this':>9} {'against':>9} {'ratio':>6}")
-        for name in names:
-            this, other = counted[("this tree", name)].result(), counted[("against", name)].result()
-            print(f"{name:10} {this / 1e6:9.0f} {other / 1e6:9.0f} {this / other:6.3f}")
+        print(f"{'unit (this / against)':24} {'this':>9} {'against':>9} {'ratio':>6}")
+        for this, other in pairs:
+            a, b = counted[("this tree", this)].result(), counted[("against", other)].result()
+            print(f"{this + ' / ' + other:24} {a / 1e6:9.0f} {b / 1e6:9.0f} {a / b:6.3f}")
+        a = sum(counted[("this tree", n)].result() for n in units["this tree"])
+        b = sum(counted[("against", n)].result() for n in units["against"])
+        print(f"{'all units':24} {a / 1e6:9.0f} {b / 1e6:9.0f} {a / b:6.3f}")
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--cxx", default="c++")
-    parser.add_argument("--opt", default="-Og")
+    parser.add_argument("--opt", help="this level for every unit instead of build.rs's")
     parser.add_argument("--files", action="store_true")
     parser.add_argument("--time-trace", metavar="CLANGXX")
     parser.add_argument("--top", type=int, default=8)
@@ -257,7 +302,7 @@ def main():
                         help="with --against: count each unit's instructions with callgrind too")
     args = parser.parse_args()
     cxx = args.cxx.split()
-    flags = [args.opt, "-g0"]
+    flags = [args.opt or "-Og", "-g0"]
     version = subprocess.run(cxx + ["--version"], capture_output=True, text=True).stdout
     load = " ".join(f"{x:.1f}" for x in os.getloadavg())
     print(f"{version.splitlines()[0]}; flags {' '.join(FLAGS + flags)}; load {load}")
@@ -265,7 +310,7 @@ def main():
     scratch = Path(tempfile.mkdtemp(prefix="vexo-engine-compile-"))
     if args.against:
         try:
-            compare(cxx, flags, args.against.resolve(), args.runs, scratch, args.instructions)
+            compare(cxx, args.opt, args.against.resolve(), args.runs, scratch, args.instructions)
         finally:
             shutil.rmtree(scratch, ignore_errors=True)
         return

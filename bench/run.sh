@@ -54,3 +54,7 @@ python3 bench/engine_compile.py --runs "$runs" --files --time-trace clang++
 echo; echo "== 7. large enums"
 python3 bench/chain_depth.py
 python3 bench/large_enum.py --runs "$runs"
+
+echo; echo "== 9. what each optimization level costs the compile and buys the engine's run"
+python3 bench/engine_levels.py --runs "$runs"
+python3 bench/engine_compile.py --runs "$runs" --cxx clang++

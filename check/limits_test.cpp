@@ -518,9 +518,10 @@ TEST(LimitsTest, TheParseThreadRefused) {
       vexo::parse_derive_item(deep.tokens, deep.tokens.all(), kNoSuchStack);
       ADD_FAILURE() << depth << " levels parsed without the thread";
     } catch (const vexo::ParseThreadError& e) {
-      EXPECT_NE(e.code().value(), 0) << depth;
-      EXPECT_FALSE(e.code().message().empty()) << depth;
-      EXPECT_EQ(std::string(e.what()), std::string(vexo::kParseThreadFailed) + ": " + e.code().message()) << depth;
+      EXPECT_NE(e.error(), 0) << depth;
+      const std::string reason = std::generic_category().message(e.error());
+      EXPECT_FALSE(reason.empty()) << depth;
+      EXPECT_EQ(std::string(e.what()), std::string(vexo::kParseThreadFailed) + ": " + reason) << depth;
       if (depth == 100) std::printf("100 levels: %s\n", e.what());
     }
   }

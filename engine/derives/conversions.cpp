@@ -15,7 +15,6 @@
 //
 // Both impls allow `deprecated`, as every derive's do (newtype_derive.h): the
 // enum form names each variant, and a deprecated one warns where it is used.
-#include <algorithm>
 #include <array>
 #include <optional>
 #include <span>
@@ -231,9 +230,12 @@ TokenSeq nested_tests(const Conversion& words, const Common& c, const EnumParts&
     } else {
       emit(rest, "None", {});
     }
+    // The last function takes what is left (a conditional: <algorithm> for
+    // one std::min would cost the unit 9,000 lines).
+    const size_t left = variants.size() - first;
     const TokenSeq part =
         tests_of(words, c, e, carrier, input, item,
-                 variants.subspan(first, std::min(kVariantsPerFunction, variants.size() - first)), Piece::of(rest));
+                 variants.subspan(first, left < kVariantsPerFunction ? left : kVariantsPerFunction), Piece::of(rest));
     emit(functions, "fn $name $params(n: $carrier) -> Option<$type $args> $where { $chain }",
          {{"name", Piece::identifier(name)},
           {"params", e.generics.params()},

@@ -37,7 +37,7 @@ void* run_task(void* task) {
 #endif
 
 [[noreturn]] void thread_refused(int error) {
-  throw ParseThreadError(std::error_code(error, std::generic_category()), kParseThreadFailed);
+  throw ParseThreadError(error, std::string(kParseThreadFailed) + ": " + std::generic_category().message(error));
 }
 
 // Runs `parse` on a new thread with a stack of `stack_bytes` and waits for

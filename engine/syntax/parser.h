@@ -8,7 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <system_error>
+#include <stdexcept>
+#include <string>
 
 #include "engine/syntax/derive_item.h"
 #include "engine/syntax/edition.h"
@@ -39,10 +40,15 @@ inline constexpr size_t kParseStackBytes = size_t{64} << 20;
 
 // Thrown by a parse that needs the thread and cannot start it (a thread or
 // address-space limit): what() is kParseThreadFailed, ": " and the system's
-// reason.
-class ParseThreadError : public std::system_error {
+// reason for error(), an errno value. (Not a std::system_error, whose header
+// would cost every unit that parses; only parser.cpp starts threads.)
+class ParseThreadError : public std::runtime_error {
  public:
-  using std::system_error::system_error;
+  ParseThreadError(int error, const std::string& what) : std::runtime_error(what), error_(error) {}
+  int error() const noexcept { return error_; }
+
+ private:
+  int error_;
 };
 inline constexpr const char* kParseThreadFailed =
     "vexo_derive could not start the thread that parses input nested deeper than 64 levels";

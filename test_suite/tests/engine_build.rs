@@ -6,7 +6,7 @@
 
 // build.rs uses the parts these tests do not (the compile itself).
 #[allow(dead_code)]
-#[path = "../../src/engine_build.rs"]
+#[path = "../../src/engine_build/mod.rs"]
 mod engine_build;
 
 use engine_build::{Found, Toolchain};
@@ -17,9 +17,12 @@ struct Case {
     vars: &'static [(&'static str, &'static str)],
     /// The compiler's command line before the flags.
     compiler: &'static [&'static str],
-    /// Flags that must be there, and flags that must not.
+    /// Flags that must be there, and flags that must not, in the compile of
+    /// a unit marked `optimized`.
     with: &'static [&'static str],
     without: &'static [&'static str],
+    /// The optimization level of a unit that is not marked `optimized`.
+    plain: &'static str,
     runtime: Option<&'static str>,
     archiver: &'static [&'static str],
     archive: &'static str,
@@ -42,6 +45,7 @@ const BASE: Case = Case {
     compiler: &["c++"],
     with: &[],
     without: &[],
+    plain: "-Og",
     runtime: Some("stdc++"),
     archiver: &["ar"],
     archive: "libvexo_engine.a",
@@ -53,6 +57,7 @@ const MSVC_BASE: Case = Case {
     runtime: None,
     archiver: &["C:/VS/bin/Hostx64/x64/lib.exe"],
     archive: "vexo_engine.lib",
+    plain: "-Od",
     ..BASE
 };
 
@@ -65,14 +70,27 @@ const CASES: &[Case] = &[
         with: &["-std=c++20", "-Og", "-fPIC", "-ffunction-sections", "-g0", "-m64", "-I/engine-root"],
         without: &["-w"], ..BASE
     },
-    Case { vars: &[("OPT_LEVEL", "3"), ("DEBUG", "true")], with: &["-O3", "-g"], without: &["-Og", "-g0"], ..BASE },
-    Case { vars: &[("OPT_LEVEL", "z")], with: &["-Os"], ..BASE },
+    // In the dev profile, the level that costs the compiler least for its
+    // speed: GCC -Og for every unit, Clang -Oz for the optimized unit and -O0
+    // for the rest; other opt-levels for every unit.
     Case {
-        vars: &[("CXX", "ccache clang++"), ("CXXFLAGS", "-stdlib=libc++")],
-        compiler: &["ccache", "clang++"], with: &["-stdlib=libc++", "-std=c++20"], runtime: Some("c++"), ..BASE
+        vars: &[("OPT_LEVEL", "3"), ("DEBUG", "true")], with: &["-O3", "-g"], without: &["-Og", "-g0"],
+        plain: "-O3", ..BASE
+    },
+    Case { vars: &[("OPT_LEVEL", "z")], with: &["-Os"], plain: "-Os", ..BASE },
+    Case {
+        vars: &[("CXX", "ccache clang++"), ("CXXFLAGS", "-stdlib=libc++")], compiler: &["ccache", "clang++"],
+        with: &["-stdlib=libc++", "-std=c++20", "-Oz"], without: &["-Og"], plain: "-O0", runtime: Some("c++"), ..BASE
+    },
+    Case {
+        vars: &[("CXX", "clang++-14"), ("OPT_LEVEL", "1")], compiler: &["clang++-14"], with: &["-O1"],
+        plain: "-O1", ..BASE
     },
     Case { vars: &[("CXXFLAGS", "-stdlib=libc++ -stdlib=libstdc++")], runtime: Some("stdc++"), ..BASE },
-    Case { vars: &[("CXX", "clang++ -stdlib=libc++")], compiler: &["clang++", "-stdlib=libc++"], runtime: Some("c++"), ..BASE },
+    Case {
+        vars: &[("CXX", "clang++ -stdlib=libc++")], compiler: &["clang++", "-stdlib=libc++"], plain: "-O0",
+        runtime: Some("c++"), ..BASE
+    },
     Case { vars: &[("RUSTC_WRAPPER", "/opt/bin/sccache")], compiler: &["/opt/bin/sccache", "c++"], ..BASE },
     Case {
         vars: &[("RUSTC_WRAPPER", "sccache"), ("CXX", "ccache g++")], compiler: &["ccache", "g++"], ..BASE
@@ -83,7 +101,7 @@ const CASES: &[Case] = &[
                 ("CXXFLAGS", "-DPLAIN"), ("CXXFLAGS_x86_64_unknown_linux_gnu", "-DSUFFIXED")],
         compiler: &["g++-12"], with: &["-DPLAIN", "-DSUFFIXED"], ..BASE
     },
-    Case { vars: &[("HOST_CXX", "clang++"), ("CXX", "g++")], compiler: &["clang++"], ..BASE },
+    Case { vars: &[("HOST_CXX", "clang++"), ("CXX", "g++")], compiler: &["clang++"], plain: "-O0", ..BASE },
     Case { vars: &[("CXX", "  ")], compiler: &["c++"], ..BASE },
     Case { vars: &[("CXXSTDLIB", "c++")], runtime: Some("c++"), ..BASE },
     Case { vars: &[("CXXSTDLIB", "")], runtime: None, ..BASE },
@@ -99,14 +117,14 @@ const CASES: &[Case] = &[
     // prompt), the C runtime after crt-static, exceptions on, no C++ runtime
     // library of its own, lib.exe.
     Case {
-        with: &["-nologo", "-std:c++20", "-EHsc", "-MD", "-Od", "-I/engine-root"],
-        without: &["-MT", "-Og", "-fPIC", "-std=c++20"], ..MSVC_BASE
+        with: &["-nologo", "-std:c++20", "-EHsc", "-MD", "-O1", "-I/engine-root"],
+        without: &["-MT", "-Og", "-Od", "-fPIC", "-std=c++20"], ..MSVC_BASE
     },
     Case {
         vars: &[("CARGO_CFG_TARGET_FEATURE", "crt-static,sse2"), ("OPT_LEVEL", "2"), ("DEBUG", "1")],
-        with: &["-MT", "-O2", "-Z7"], without: &["-MD"], ..MSVC_BASE
+        with: &["-MT", "-O2", "-Z7"], without: &["-MD"], plain: "-O2", ..MSVC_BASE
     },
-    Case { vars: &[("CXX", "clang-cl")], compiler: &["clang-cl"], with: &["-EHsc", "-MD"], ..MSVC_BASE },
+    Case { vars: &[("CXX", "clang-cl")], compiler: &["clang-cl"], with: &["-EHsc", "-MD", "-O1"], ..MSVC_BASE },
     Case {
         vars: &[("CXX", "sccache cl.exe"), ("AR", "llvm-lib")], compiler: &["sccache", "cl.exe"],
         with: &["-EHsc"], archiver: &["llvm-lib"], ..MSVC_BASE
@@ -121,7 +139,7 @@ const CASES: &[Case] = &[
     },
     Case {
         target: MINGW, vars: &[("HOST", LINUX), ("TARGET_CXX", "clang++"), ("HOST_CXX", "g++")],
-        compiler: &["clang++"], archiver: &["x86_64-w64-mingw32-ar"], ..BASE
+        compiler: &["clang++"], with: &["-Oz"], plain: "-O0", archiver: &["x86_64-w64-mingw32-ar"], ..BASE
     },
     // apple: libc++, the architecture, the deployment target (rustc's default
     // when the variable is unset).
@@ -188,6 +206,13 @@ fn check(case: &Case) -> Vec<String> {
     {
         faults.push(format!("unwanted {flag} in {flags:?}"));
     }
+    let plain = &toolchain.unit_flags(false)[toolchain.level_at];
+    if plain != case.plain {
+        faults.push(format!(
+            "level of a plain unit: got {plain}, want {}",
+            case.plain
+        ));
+    }
     let compared = [
         (
             "compiler",
@@ -250,7 +275,7 @@ fn commands_as_run() {
         _ => None,
     };
     let msvc = Toolchain::new(&env, Path::new("/root"), &fake_visual_studio);
-    let compile = msvc.compile_command(Path::new("out/u.cpp"), Path::new("out/u.obj"));
+    let compile = msvc.compile_command(Path::new("out/u.cpp"), Path::new("out/u.obj"), true);
     let args: Vec<_> = compile
         .get_args()
         .map(|a| a.to_string_lossy().into_owned())
@@ -287,7 +312,7 @@ fn commands_as_run() {
         _ => None,
     };
     let gnu = Toolchain::new(&env, Path::new("/root"), &|_| None);
-    let compile = gnu.compile_command(Path::new("u.cpp"), Path::new("u.o"));
+    let compile = gnu.compile_command(Path::new("u.cpp"), Path::new("u.o"), true);
     assert_eq!(compile.get_program(), "ccache");
     let args: Vec<_> = compile
         .get_args()
@@ -317,18 +342,51 @@ fn units_of_the_source_list() {
         );
     }
 
-    let sample = "# a comment\n# unit: a\nx.cpp\n\n# unit: empty\n# unit: b\ny.cpp\nz.cpp\n# tools only\nt.cpp\n";
-    let units = engine_build::plugin_units(sample).unwrap();
-    let shape: Vec<(&str, Vec<&str>)> = units
+    // Where the levels differ: the code every expansion runs in one
+    // optimized unit, the rest in one other, every listed source once.
+    let split = engine_build::plugin_layout(&listed, true).unwrap();
+    let shape: Vec<(&str, bool)> = split
         .iter()
-        .map(|u| {
-            (
-                u.name.as_str(),
-                u.files.iter().map(String::as_str).collect(),
-            )
-        })
+        .map(|u| (u.name.as_str(), u.optimized))
         .collect();
-    assert_eq!(shape, [("a", vec!["x.cpp"]), ("b", vec!["y.cpp", "z.cpp"])]);
+    assert_eq!(shape, [("core", true), ("rest", false)]);
+    let mut all: Vec<&String> = units.iter().flat_map(|u| &u.files).collect();
+    let mut again: Vec<&String> = split.iter().flat_map(|u| &u.files).collect();
+    all.sort();
+    again.sort();
+    assert_eq!(all, again);
+    assert!(split[0].files.iter().any(|f| f.ends_with("lexer.cpp")));
+
+    let sample = "# a comment\n# unit: a\nx.cpp\nw.cpp\n\n# unit: empty\n# unit: b\ny.cpp\nz.cpp\n\
+                  # optimized: z.cpp\n# optimized: x.cpp\n# tools only\nt.cpp\n# optimized: t.cpp\n";
+    let shape = |units: Vec<engine_build::Unit>| -> Vec<(String, bool, Vec<String>)> {
+        units
+            .into_iter()
+            .map(|u| (u.name, u.optimized, u.files))
+            .collect()
+    };
+    let owned = |names: &[&str]| -> Vec<String> { names.iter().map(|n| n.to_string()).collect() };
+    assert_eq!(
+        shape(engine_build::plugin_units(sample).unwrap()),
+        [
+            ("a".to_owned(), true, owned(&["x.cpp", "w.cpp"])),
+            ("b".to_owned(), true, owned(&["y.cpp", "z.cpp"]))
+        ]
+    );
+    assert_eq!(
+        shape(engine_build::plugin_layout(sample, true).unwrap()),
+        [
+            ("core".to_owned(), true, owned(&["x.cpp", "z.cpp"])),
+            ("rest".to_owned(), false, owned(&["w.cpp", "y.cpp"]))
+        ]
+    );
+    let error = engine_build::plugin_layout("# unit: a\nx.cpp\n# optimized: y.cpp\n", true)
+        .err()
+        .unwrap();
+    assert!(
+        error.contains("`y.cpp` is marked optimized but not listed"),
+        "{error}"
+    );
     let error = engine_build::plugin_units("orphan.cpp\n# unit: a\n")
         .err()
         .unwrap();
@@ -336,6 +394,59 @@ fn units_of_the_source_list() {
         error.contains("`orphan.cpp` comes before the first `# unit:` line"),
         "{error}"
     );
+}
+
+/// A compiler whose name does not say that it is Clang (`c++` on macOS) gets
+/// Clang's levels once its `--version` says so, and a `clang++` that is
+/// another compiler gets GCC's.
+#[cfg(unix)]
+#[test]
+fn the_levels_follow_what_the_compiler_says_it_is() {
+    use std::os::unix::fs::PermissionsExt;
+    let dir = std::env::temp_dir().join(format!("vexo-levels-{}", std::process::id()));
+    std::fs::create_dir_all(&dir).unwrap();
+    for (name, says, levels) in [
+        (
+            "c++",
+            "Apple clang version 15.0.0 (clang-1500.3.9.4)",
+            ("-Oz", "-O0"),
+        ),
+        ("cc-wrapper", "FreeBSD clang version 16.0.6", ("-Oz", "-O0")),
+        ("clang++", "g++ (GCC) 13.2.0", ("-Og", "-Og")),
+        ("g++", "g++ (Debian 12.2.0-14) 12.2.0", ("-Og", "-Og")),
+    ] {
+        let program = dir.join(name);
+        std::fs::write(&program, format!("#!/bin/sh\necho '{says}'\n")).unwrap();
+        std::fs::set_permissions(&program, std::fs::Permissions::from_mode(0o755)).unwrap();
+        // Until it runs: a process forked by another test while the file was
+        // open for writing keeps it busy (ETXTBSY) until that process execs.
+        while let Err(e) = std::process::Command::new(&program).output() {
+            assert_eq!(e.raw_os_error(), Some(26), "{name}: {e}");
+            std::thread::sleep(std::time::Duration::from_millis(10));
+        }
+        let cxx = program.display().to_string();
+        let env = |var: &str| match var {
+            "TARGET" | "HOST" => Some(LINUX.to_owned()),
+            "OPT_LEVEL" => Some("0".to_owned()),
+            "CXX" => Some(cxx.clone()),
+            _ => None,
+        };
+        let mut toolchain = Toolchain::new(&env, Path::new("/root"), &|_| None);
+        assert_eq!(
+            engine_build::check_compiler(&mut toolchain),
+            Ok(()),
+            "{name}"
+        );
+        let plain = toolchain.unit_flags(false);
+        let got = (
+            toolchain.flags[toolchain.level_at].as_str(),
+            plain[toolchain.level_at].as_str(),
+        );
+        assert_eq!(got, levels, "{name} says {says}");
+        assert_eq!(toolchain.splits_levels(), levels.0 != levels.1, "{name}");
+        assert_eq!(toolchain.merges_units(), levels.0 == levels.1, "{name}");
+    }
+    let _ = std::fs::remove_dir_all(&dir);
 }
 
 #[test]
@@ -346,7 +457,7 @@ fn a_missing_compiler_is_named_with_what_to_do() {
             "CXX" => cxx.map(str::to_owned),
             _ => None,
         };
-        engine_build::check_compiler(&Toolchain::new(&env, Path::new("/root"), &|_| None))
+        engine_build::check_compiler(&mut Toolchain::new(&env, Path::new("/root"), &|_| None))
     };
     // The compiler this test suite was built with is there (CXX as the build had it).
     assert_eq!(probe(std::env::var("CXX").ok().as_deref()), Ok(()));
@@ -405,8 +516,12 @@ fn jobs_take_and_give_back_the_jobserver_tokens() {
             AtomicUsize::new(0),
             AtomicUsize::new(0),
         );
-        let errors =
-            engine_build::run_jobs((0..6).collect(), workers, Some(&jobserver), &|job: u32| {
+        let errors = engine_build::run_jobs(
+            (0..6).collect(),
+            None,
+            workers,
+            Some(&jobserver),
+            &|job: u32| {
                 let now = running.fetch_add(1, Ordering::SeqCst) + 1;
                 most.fetch_max(now, Ordering::SeqCst);
                 std::thread::sleep(std::time::Duration::from_millis(30));
@@ -417,7 +532,8 @@ fn jobs_take_and_give_back_the_jobserver_tokens() {
                 } else {
                     Ok(())
                 }
-            });
+            },
+        );
         assert_eq!(errors, ["job 4 failed"]);
         assert_eq!(ran.load(Ordering::SeqCst), 6);
         let most = most.load(Ordering::SeqCst);
@@ -441,11 +557,126 @@ fn jobs_take_and_give_back_the_jobserver_tokens() {
     std::fs::remove_dir_all(&dir).ok();
 }
 
+/// With one job that does what all do: the jobs run when a helper gets a
+/// token within the grace, that one job alone when none comes in time or
+/// there is no jobserver, and every token is back in the pool afterwards,
+/// also one that comes too late (while the one job runs).
+#[cfg(unix)]
+#[test]
+fn one_job_instead_where_no_token_is_free() {
+    use std::io::{Read, Write};
+    use std::sync::Mutex;
+    use std::time::Duration;
+
+    let dir = std::env::temp_dir().join(format!("vexo-instead-{}", std::process::id()));
+    std::fs::create_dir_all(&dir).unwrap();
+    // (tokens in the pool, tokens given back by another job meanwhile, what runs)
+    for (tokens, late, ran) in [
+        (0usize, 0usize, vec![9]),
+        (1, 0, vec![1, 2]),
+        (2, 0, vec![1, 2]),
+        (0, 1, vec![9]),
+    ] {
+        let fifo = dir.join(format!("fifo-{tokens}-{late}"));
+        assert!(std::process::Command::new("mkfifo")
+            .arg(&fifo)
+            .status()
+            .unwrap()
+            .success());
+        let mut pool = std::fs::OpenOptions::new()
+            .read(true)
+            .write(true)
+            .open(&fifo)
+            .unwrap();
+        pool.write_all(&vec![b'|'; tokens]).unwrap();
+        let flags = format!("--jobserver-auth=fifo:{}", fifo.display());
+        let env = |name: &str| (name == "CARGO_MAKEFLAGS").then(|| flags.clone());
+        let jobserver = engine_build::Jobserver::from_env(&env).unwrap();
+        // Long enough for a loaded machine where a token waits: the wait ends
+        // as soon as a helper reads one.
+        let grace = Duration::from_millis(if tokens > 0 { 10_000 } else { 50 });
+        let done = Mutex::new(Vec::new());
+        let errors = engine_build::run_jobs(
+            vec![1u32, 2],
+            Some((9, grace)),
+            2,
+            Some(&jobserver),
+            &|job| {
+                if job == 9 {
+                    (&pool).write_all(&vec![b'|'; late]).unwrap();
+                    std::thread::sleep(Duration::from_millis(50));
+                }
+                done.lock().unwrap().push(job);
+                Ok(())
+            },
+        );
+        assert!(errors.is_empty());
+        let mut done = done.into_inner().unwrap();
+        done.sort();
+        assert_eq!(done, ran, "{tokens} tokens, {late} late");
+        pool.write_all(b"$").unwrap();
+        let mut left = Vec::new();
+        let mut byte = [0u8];
+        while pool.read_exact(&mut byte).is_ok() && byte[0] != b'$' {
+            left.push(byte[0]);
+        }
+        assert_eq!(
+            left.len(),
+            tokens + late,
+            "{tokens} tokens, {late} late: {left:?}"
+        );
+    }
+    let done = Mutex::new(Vec::new());
+    let errors =
+        engine_build::run_jobs(vec![1u32, 2], Some((9, Duration::ZERO)), 2, None, &|job| {
+            done.lock().unwrap().push(job);
+            Ok(())
+        });
+    assert!(errors.is_empty());
+    assert_eq!(done.into_inner().unwrap(), [9], "without a jobserver");
+    std::fs::remove_dir_all(&dir).ok();
+}
+
+/// Where no second job can start, a GCC build compiles every unit as one
+/// translation unit, so their sources must not clash there either (their
+/// anonymous namespaces share one scope): the plug-in's sources compile as
+/// one unit with the compiler this suite was built with.
+#[test]
+fn the_units_compile_as_one() {
+    let root = Path::new(env!("CARGO_MANIFEST_DIR")).parent().unwrap();
+    let listed = std::fs::read_to_string(root.join("engine/sources.txt")).unwrap();
+    let mut text = String::new();
+    for unit in engine_build::plugin_units(&listed).unwrap() {
+        for file in &unit.files {
+            text.push_str(&format!("#include \"{}\"\n", root.join(file).display()));
+        }
+    }
+    let dir = std::env::temp_dir().join(format!("vexo-one-unit-{}", std::process::id()));
+    std::fs::create_dir_all(&dir).unwrap();
+    let source = dir.join("all.cpp");
+    std::fs::write(&source, text).unwrap();
+    let cxx = std::env::var("CXX").unwrap_or_else(|_| "c++".to_owned());
+    let mut words = cxx.split_whitespace();
+    let output = std::process::Command::new(words.next().unwrap())
+        .args(words)
+        .args(["-std=c++20", "-fsyntax-only"])
+        .arg(format!("-I{}", root.display()))
+        .arg(&source)
+        .output()
+        .unwrap();
+    assert!(
+        output.status.success(),
+        "{}",
+        String::from_utf8_lossy(&output.stderr)
+    );
+    std::fs::remove_dir_all(&dir).ok();
+}
+
 #[test]
 fn without_a_jobserver_jobs_run_one_at_a_time() {
     use std::sync::atomic::{AtomicUsize, Ordering};
     let (running, most) = (AtomicUsize::new(0), AtomicUsize::new(0));
-    let errors = engine_build::run_jobs((0..4).collect(), 8, None, &|_job: u32| {
+    let errors = engine_build::run_jobs((0..4).collect(), None, 8, None, &|_job: u32| {
         most.fetch_max(running.fetch_add(1, Ordering::SeqCst) + 1, Ordering::SeqCst);
         std::thread::sleep(std::time::Duration::from_millis(10));
         running.fetch_sub(1, Ordering::SeqCst);
@@ -804,7 +1035,8 @@ mod objects {
     }
 
     /// An archive that holds what the archiver was given passes, in the GNU,
-    /// BSD and MSVC forms; one too short to hold it is caught.
+    /// thin GNU (`AR='ar --thin'`: members name their objects instead of
+    /// holding them), BSD and MSVC forms; one too short to hold it is caught.
     #[test]
     fn the_archive_holds_the_objects() {
         if !tools_on_path(
@@ -818,6 +1050,7 @@ mod objects {
         let gnu = toolchain(&[]);
         for (form, compiler, archiver) in [
             ("gnu", "g++", vec!["ar", "crs"]),
+            ("thin", "g++", vec!["ar", "--thin", "crs"]),
             ("bsd", "g++", vec!["llvm-ar", "--format=bsd", "crs"]),
             ("darwin", "g++", vec!["llvm-ar", "--format=darwin", "crs"]),
             (
@@ -862,8 +1095,22 @@ mod objects {
             .status()
             .unwrap()
             .success());
+        let thin_one = dir.join("thin_one.a");
+        let _ = std::fs::remove_file(&thin_one);
+        assert!(Command::new("ar")
+            .args(["--thin", "crs"])
+            .arg(&thin_one)
+            .arg(&objects[0])
+            .status()
+            .unwrap()
+            .success());
         for (what, bytes) in [
             ("no member", b"!<arch>\n".to_vec()),
+            ("no thin member", b"!<thin>\n".to_vec()),
+            (
+                "one of the two thin members",
+                std::fs::read(&thin_one).unwrap(),
+            ),
             ("no archive", Vec::new()),
             ("one of the two objects", std::fs::read(&one).unwrap()),
         ] {

@@ -1,5 +1,5 @@
 // The program vexo-expand's build.rs compiles with vexo_derive's
-// src/engine_build.rs as the module `engine_build` and runs in its place: it
+// src/engine_build/ as the module `engine_build` and runs in its place: it
 // compiles the plug-in's units of engine/sources.txt and this package's
 // units of sources.txt into one archive, as vexo_derive's build.rs does, and
 // prints what cargo links. It runs with the build script's environment, and
@@ -26,8 +26,8 @@ fn main() {
         }
         env::var(name).ok()
     };
-    let toolchain = Toolchain::new(&env, &engine_root, &|_| None);
-    if let Err(message) = engine_build::check_compiler(&toolchain) {
+    let mut toolchain = Toolchain::new(&env, &engine_root, &|_| None);
+    if let Err(message) = engine_build::check_compiler(&mut toolchain) {
         eprintln!("{message}");
         std::process::exit(1);
     }
@@ -47,6 +47,7 @@ fn main() {
                 .iter()
                 .map(|file| tool_dir.join(file).display().to_string())
                 .collect(),
+            optimized: unit.optimized,
         });
     }
     for header in headers.iter().chain(&watched_headers(&tool_dir)) {
@@ -64,6 +65,9 @@ fn main() {
         jobserver.as_ref(),
         workers,
         &TOOL_ENTRY_POINTS,
+        // The tool's sources and the engine's may share names in their
+        // anonymous namespaces.
+        false,
     ) {
         Ok(built) => {
             eprint!("{}", built.warnings);
